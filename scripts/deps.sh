@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Korvel needs, or says how to.
+#   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
+#   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
+#                           Xvfb and the tools that drive the real program, and the desktop-file
+#                           validators
+set -euo pipefail
+
+build_pkgs=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev        # Qt 6 Widgets; pulls in the xcb and offscreen platform plugins
+  libsodium-dev       # the cryptographic random source behind every password
+  fonts-liberation2   # metric twins of Courier New and Times New Roman, the window's fonts
+  fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
+)
+test_pkgs=(
+  libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
+  xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
+  desktop-file-utils appstream                  # validate the desktop entry and metainfo
+)
+
+want=("${build_pkgs[@]}")
+[ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Missing Debian packages. Run as root:" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Code page 1251 (Windows Cyrillic) <-> UTF-16. Byte 0x98 has no character.
+
+// Decodes bytes.size() bytes into out (same size). Byte 0x98 decodes to U+FFFD.
+void DecodeCp1251(std::string_view bytes, std::span<char16_t> out);
+std::u16string DecodeCp1251(std::string_view bytes);
+
+// The code-page byte of one UTF-16 unit, or nothing when the code page cannot hold it.
+std::optional<char> EncodeCp1251Char(char16_t unit);
+// The whole text, or nothing when any character cannot be held.
+std::optional<std::string> EncodeCp1251(std::u16string_view text);
+
+} // namespace korvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+enum class Flag { CB_N, CB_LS, CB_LB, CB_RS, CB_RB, CB_O, CB_S };
+enum class Count { KSimv, KStrok };
+
+// What loading and saving the choices needs of the main window. The choices live in the
+// window's controls and nowhere else, so the settings code reads and sets them through this.
+class OptionControls {
+public:
+    virtual ~OptionControls() = default;
+
+    virtual bool Checked(Flag flag) const = 0;
+    // A change of tick reacts as a click does (CB_O enables the other-symbols field).
+    virtual void SetChecked(Flag flag, bool checked) = 0;
+
+    // The other-symbols text as code-page-1251 bytes.
+    virtual std::string OtherText() const = 0;
+    virtual void SetOtherText(std::string_view text) = 0;
+
+    // The number the count field's text holds, not clamped; 1 when it holds none.
+    virtual std::int32_t CountValue(Count count) const = 0;
+    // Clamps to 1..1024 and shows the decimal text.
+    virtual void SetCountValue(Count count, std::int32_t value) = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OptionControls.h"
+#include "ProfileFile.h"
+
+#include <filesystem>
+
+namespace korvel {
+
+// "Korvel.ini" in the given folder (the running executable's).
+std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir);
+
+// Puts the saved choices into the controls, only when the file says CB_S=yes.
+void LoadSettings(const ProfileFile& file, OptionControls& controls);
+// Writes the choices when CB_S is ticked; throws ProfileWriteError at the first refused write.
+void SaveSettings(ProfileFile& file, const OptionControls& controls);
+
+} // namespace korvel

@@ -1,0 +1,12 @@
+#include "ApplicationTitle.h"
+
+namespace {
+QString& title() {
+    static QString value;
+    return value;
+}
+} // namespace
+
+QString ApplicationTitle() { return title(); }
+
+void SetApplicationTitle(const QString& value) { title() = value; }
