@@ -9,7 +9,8 @@ namespace korvel {
 
 // Code page 1251 (Windows Cyrillic) <-> UTF-16. Byte 0x98 has no character.
 
-// Decodes bytes.size() bytes into out (same size). Byte 0x98 decodes to U+FFFD.
+// Decodes bytes into out, one unit per byte; out is meant to be bytes.size() long (only the
+// shorter of the two lengths is written). Byte 0x98 decodes to U+FFFD.
 void DecodeCp1251(std::string_view bytes, std::span<char16_t> out);
 std::u16string DecodeCp1251(std::string_view bytes);
 
