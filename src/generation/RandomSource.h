@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace korvel {
 
@@ -13,6 +15,11 @@ public:
     virtual void Reseed() = 0;
     // A whole number in 0..n-1; 0 when n is 0.
     virtual std::uint32_t Draw(std::uint32_t n) = 0;
+
+    // Fills out with pool characters, one Draw(pool.size()) each, first to last. A source that
+    // can fetch its randomness in bulk overrides this; the result must be what the same number
+    // of single draws would give. pool must not be empty and must be shorter than 2^32.
+    virtual void DrawCharacters(std::string_view pool, std::span<char> out);
 };
 
 } // namespace korvel

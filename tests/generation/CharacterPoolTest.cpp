@@ -1,0 +1,84 @@
+#include "CharacterPool.h"
+
+#include "Cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace korvel {
+namespace {
+
+const std::string kDigits = "0123456789";
+const std::string kLatinLower = "abcdefghijklmnopqrstuvwxyz";
+const std::string kLatinUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Written as letters, not codes, so a wrong range shows as wrong letters; no Ё or ё.
+const std::string kRussianLower = *EncodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
+const std::string kRussianUpper = *EncodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+
+TOptions Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
+    TOptions options;
+    options.CB_N = n;
+    options.CB_LS = ls;
+    options.CB_LB = lb;
+    options.CB_RS = rs;
+    options.CB_RB = rb;
+    options.CB_O = o;
+    options.Other = std::move(other);
+    return options;
+}
+
+struct PoolCase {
+    std::string name;
+    friend void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
+    TOptions options;
+    std::string pool;
+};
+
+class BuildPoolTest : public testing::TestWithParam<PoolCase> {};
+
+TEST_P(BuildPoolTest, GroupsInFixedOrderThenOther) {
+    EXPECT_EQ(BuildPool(GetParam().options), GetParam().pool);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BuildPoolTest,
+    testing::Values(
+        PoolCase{"Nothing", Choices(false, false, false, false, false, false), ""},
+        PoolCase{"Defaults", TOptions{}, kDigits + kLatinLower},
+        PoolCase{"DigitsOnly", Choices(true, false, false, false, false, false), kDigits},
+        PoolCase{"LatinUpperOnly", Choices(false, false, true, false, false, false), kLatinUpper},
+        PoolCase{"RussianBoth", Choices(false, false, false, true, true, false),
+                 kRussianLower + kRussianUpper},
+        PoolCase{"AllFiveGroups", Choices(true, true, true, true, true, false),
+                 kDigits + kLatinLower + kLatinUpper + kRussianLower + kRussianUpper},
+        PoolCase{"OtherUntickedIsIgnored", Choices(true, false, false, false, false, false, "!@#"),
+                 kDigits},
+        PoolCase{"OtherAloneEmpty", Choices(false, false, false, false, false, true, ""), ""},
+        PoolCase{"OtherAlone", Choices(false, false, false, false, false, true, "#"), "#"},
+        // Repeats, blanks and characters a group already holds all stay, unsorted.
+        PoolCase{"OtherKeptByteForByte",
+                 Choices(true, false, true, false, false, true, "z 7 7A\x98\xB8"),
+                 kDigits + kLatinUpper + "z 7 7A\x98\xB8"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BuildPool, AllFiveGroupsPositions) {
+    const std::string pool = BuildPool(Choices(true, true, true, true, true, false));
+    ASSERT_EQ(pool.size(), 126u);
+    EXPECT_EQ(pool[0], '0');
+    EXPECT_EQ(pool[9], '9');
+    EXPECT_EQ(pool[10], 'a');
+    EXPECT_EQ(pool[35], 'z');
+    EXPECT_EQ(pool[36], 'A');
+    EXPECT_EQ(pool[61], 'Z');
+    EXPECT_EQ(static_cast<unsigned char>(pool[62]), 224);  // а
+    EXPECT_EQ(static_cast<unsigned char>(pool[93]), 255);  // я
+    EXPECT_EQ(static_cast<unsigned char>(pool[94]), 192);  // А
+    EXPECT_EQ(static_cast<unsigned char>(pool[125]), 223); // Я
+    EXPECT_EQ(pool.find('\xA8'), std::string::npos);       // Ё
+    EXPECT_EQ(pool.find('\xB8'), std::string::npos);       // ё
+}
+
+} // namespace
+} // namespace korvel
