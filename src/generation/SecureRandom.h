@@ -2,16 +2,53 @@
 
 #include "RandomSource.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
 namespace korvel {
 
-// The source the program uses: the operating system's cryptographically secure generator,
-// uniform over 0..n-1 with no modulo bias.
+// The source the program uses: a ChaCha20 key stream keyed afresh from the operating system's
+// cryptographically secure generator at every Reseed (libsodium does both), uniform over 0..n-1
+// with no modulo bias. Never seeded from the clock: a time-seeded generator makes passwords
+// that an attacker can enumerate.
+//
+// A bound of at most 256 costs one random byte per draw, a larger one a 32-bit word; a value
+// that would favour some results over others is rejected and redrawn (Lemire's method).
 class SecureRandom : public RandomSource {
 public:
+    // Throws std::runtime_error when libsodium cannot start.
     SecureRandom();
     ~SecureRandom() override;
+    SecureRandom(const SecureRandom&) = delete; // two copies would repeat one stream
+    SecureRandom& operator=(const SecureRandom&) = delete;
+
+    // A new 256-bit key from the system generator; unused bytes of the old stream are dropped.
     void Reseed() override;
     std::uint32_t Draw(std::uint32_t n) override;
+    void DrawCharacters(std::string_view pool, std::span<char> out) override;
+
+protected:
+    // Fills the front of buffer with raw random bytes and returns how many (at least one).
+    // Tests override it to script the bytes behind the draws; by default it is the next stretch
+    // of the key stream. Bytes are consumed in order; a 32-bit word is four of them, low first.
+    virtual std::size_t Refill(std::span<std::uint8_t> buffer);
+
+private:
+    std::uint8_t NextByte();
+    std::uint32_t NextWord();
+    std::uint32_t DrawSmall(std::uint32_t n);
+    void RefillBuffer();
+
+    std::array<std::uint8_t, 32> key_{};
+    std::uint64_t nonce_ = 0;
+    bool keyed_ = false;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;   // bytes of buffer_ already consumed
+    std::size_t filled_ = 0; // bytes of buffer_ that hold random data
 };
 
 } // namespace korvel
