@@ -146,6 +146,32 @@ TEST(SecureRandom, ReseedGivesAFreshStream) {
     EXPECT_NE(GenerateBatch(options, pool, other), first);
 }
 
+// The largest batch the count fields can hand over arrives whole: every line full, only pool
+// characters, no partial password.
+TEST(SecureRandom, LargestBatchIsWhole) {
+    SecureRandom source;
+    TOptions options;
+    options.KStrok = 9999;
+    options.KSimv = 9999;
+    const std::string pool = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const std::string text = GenerateBatch(options, pool, source);
+    ASSERT_EQ(text.size(), 9999u * 9999u + 9998u * 2u);
+    std::array<bool, 256> inPool{};
+    for (char c : pool)
+        inPool[static_cast<unsigned char>(c)] = true;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size(); at += 9999 + 2) {
+        const auto* line = reinterpret_cast<const unsigned char*>(text.data() + at);
+        ASSERT_TRUE(std::all_of(line, line + 9999, [&](unsigned char c) { return inPool[c]; }))
+            << "line " << lines;
+        if (at + 9999 < text.size()) {
+            ASSERT_EQ(text.compare(at + 9999, 2, "\r\n"), 0) << "line " << lines;
+        }
+        ++lines;
+    }
+    EXPECT_EQ(lines, 9999u);
+}
+
 // Upper bound of chi-square with df degrees of freedom that a correct source exceeds with
 // probability about 1e-8 (Wilson-Hilferty, z = 5.5): loose enough never to flake.
 double ChiSquareBound(double df) {
