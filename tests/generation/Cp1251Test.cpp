@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{"Replacement", u'\uFFFD', std::nullopt},
                     CharCase{"LatinEAcute", u'é', std::nullopt},
                     CharCase{"Cjk", u'中', std::nullopt},
-                    CharCase{"HighSurrogate", u'\xD83D', std::nullopt}),
+                    CharCase{"HighSurrogate", static_cast<char16_t>(0xD83D), std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Cp1251, UnrepresentableCharacterFailsTheWholeText) {
