@@ -52,8 +52,10 @@ struct Line {
 Line LineAt(std::string_view content, std::size_t begin)
 {
     Line line{begin, begin, begin};
-    const std::size_t brk = content.find_first_of("\r\n", begin);
-    if (brk == std::string_view::npos) {
+    std::size_t brk = begin;
+    while (brk < content.size() && content[brk] != '\r' && content[brk] != '\n')
+        ++brk;
+    if (brk == content.size()) {
         line.end = line.next = content.size();
         return line;
     }
