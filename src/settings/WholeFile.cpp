@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <share.h>
 #include <sys/stat.h>
 #else
@@ -33,6 +35,11 @@ namespace {
 
 // The few file calls that differ between Windows and POSIX, on plain file descriptors.
 #ifdef _WIN32
+
+int ProcessId()
+{
+    return _getpid();
+}
 
 int OpenForWriting(const fs::path& path, bool createNew)
 {
@@ -89,6 +96,11 @@ void FlushFolder(const fs::path&)
 }
 
 #else
+
+int ProcessId()
+{
+    return static_cast<int>(::getpid());
+}
 
 int OpenForWriting(const fs::path& path, bool createNew)
 {
@@ -161,8 +173,9 @@ bool RewriteInPlace(const fs::path& path, std::string_view bytes)
     return CloseFile(fd) && written;
 }
 
-// A temporary file left by a crash is in the way of the exclusive create. Only a plain file (or
-// a link) of that name is ours to remove; anything else makes the folder count as refusing.
+// A temporary file left by a crashed run that had the same process id is in the way of the
+// exclusive create. Only a plain file (or a link) of that name is ours to remove; anything else
+// makes the folder count as refusing.
 void RemoveStaleTemporary(const fs::path& temporary)
 {
     std::error_code ec;
@@ -172,6 +185,13 @@ void RemoveStaleTemporary(const fs::path& temporary)
 }
 
 } // namespace
+
+fs::path TemporaryPathFor(const fs::path& path)
+{
+    fs::path temporary = path;
+    temporary += "." + std::to_string(ProcessId()) + ".tmp";
+    return temporary;
+}
 
 std::optional<std::string> ReadWholeFile(const fs::path& path)
 {
@@ -214,8 +234,7 @@ bool ReplaceWholeFile(const fs::path& requested, std::string_view bytes)
     if (exists && (!fs::is_regular_file(status) || !MayWrite(path)))
         return false;
 
-    fs::path temporary = path;
-    temporary += ".tmp";
+    const fs::path temporary = TemporaryPathFor(path);
     RemoveStaleTemporary(temporary);
     const int fd = OpenForWriting(temporary, true);
     if (fd < 0)

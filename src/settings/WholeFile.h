@@ -13,6 +13,10 @@ namespace korvel {
 // cannot be read as a file (a folder, a file without read access, a read error).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// The temporary file a replace of this file writes first: beside it, named after the process, so
+// two running copies of the program never write into each other's temporary file.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
 // Puts the bytes in place of the file's content and flushes them to the disk before it returns.
 // The bytes go to a temporary file beside it, which then replaces the file in one rename, so a
 // crash or a full disk leaves either the old content or the new one, never half a file. When the

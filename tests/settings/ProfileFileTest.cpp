@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "TempFolder.h"
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ class ProfileFileTest : public testing::Test {
 protected:
     TempFolder folder;
     fs::path path = folder.Path() / "Korvel.ini";
+    fs::path temporary = TemporaryPathFor(path);
     ProfileFile file{path};
 
     // The write fails with the one message the program shows for every refused write.
@@ -51,7 +53,7 @@ protected:
     bool TemporaryLeftOver() const
     {
         for (const auto& entry : fs::directory_iterator(folder.Path())) {
-            if (entry.path().filename() == "Korvel.ini.tmp" && entry.is_regular_file())
+            if (entry.path().extension() == ".tmp" && entry.is_regular_file())
                 return true;
         }
         return false;
@@ -170,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite)
 {
-    const fs::path blocker = folder.Path() / "\xD0\x9D\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9"
-                                             "\xD0\xBA\xD0\xB8"; // "Настройки" in UTF-8
+    const fs::path blocker = folder.Path() / fs::path(u8"Настройки");
     WriteBytes(blocker, "not a folder");
     const fs::path inside = blocker / "Korvel.ini";
     ProfileFile blocked(inside);
@@ -194,28 +195,28 @@ TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite)
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace)
 {
     // A folder of the temporary file's name makes its creation fail for any user.
-    fs::create_directory(folder.Path() / "Korvel.ini.tmp");
-    WriteBytes(folder.Path() / "Korvel.ini.tmp" / "keep", "x");
+    fs::create_directory(temporary);
+    WriteBytes(temporary / "keep", "x");
     WriteBytes(path, "[Option]\r\nOther=a much longer value than the new one\r\n; end\r\n");
 
     file.WriteText("Option", "Other", "short");
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=short\r\n; end\r\n");
     file.WriteText("Option", "Other", std::string(100, 'L'));
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=" + std::string(100, 'L') + "\r\n; end\r\n");
-    EXPECT_TRUE(fs::is_directory(folder.Path() / "Korvel.ini.tmp"));
+    EXPECT_TRUE(fs::is_directory(temporary));
 }
 
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails)
 {
-    fs::create_directory(folder.Path() / "Korvel.ini.tmp");
-    WriteBytes(folder.Path() / "Korvel.ini.tmp" / "keep", "x");
+    fs::create_directory(temporary);
+    WriteBytes(temporary / "keep", "x");
     ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", true); }, path);
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced)
 {
-    WriteBytes(folder.Path() / "Korvel.ini.tmp", "half a fi");
+    WriteBytes(temporary, "half a fi");
     file.WriteFlag("Option", "CB_N", true);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
     EXPECT_FALSE(TemporaryLeftOver());
