@@ -6,8 +6,7 @@ namespace korvel {
 
 namespace {
 
-std::optional<std::uint32_t> HexDigit(char c)
-{
+std::optional<std::uint32_t> HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return static_cast<std::uint32_t>(c - '0');
     if (c >= 'A' && c <= 'F')
@@ -17,8 +16,7 @@ std::optional<std::uint32_t> HexDigit(char c)
     return std::nullopt;
 }
 
-std::optional<std::int32_t> ParseHex(std::string_view digits)
-{
+std::optional<std::int32_t> ParseHex(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
     std::uint32_t value = 0;
@@ -36,8 +34,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits)
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text)
-{
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -60,8 +57,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text)
 
 } // namespace
 
-std::optional<std::int32_t> ParseInteger(std::string_view text)
-{
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
     // Only the plain blank is skipped; a tab or a line break makes the text no number.
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)

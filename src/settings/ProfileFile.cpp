@@ -11,8 +11,7 @@ namespace korvel {
 
 namespace {
 
-std::string WriteErrorText(const std::filesystem::path& path)
-{
+std::string WriteErrorText(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return "Unable to write to " + std::string(utf8.begin(), utf8.end());
 }
@@ -20,15 +19,12 @@ std::string WriteErrorText(const std::filesystem::path& path)
 } // namespace
 
 ProfileWriteError::ProfileWriteError(const std::filesystem::path& path)
-    : std::runtime_error(WriteErrorText(path))
-{
-}
+    : std::runtime_error(WriteErrorText(path)) {}
 
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::string ProfileFile::ReadText(std::string_view section, std::string_view key,
-                                  std::string_view defaultText) const
-{
+                                  std::string_view defaultText) const {
     // Reading never fails: a file that is missing or cannot be read holds no keys.
     const std::optional<std::string> content = ReadWholeFile(path_);
     if (content) {
@@ -38,8 +34,8 @@ std::string ProfileFile::ReadText(std::string_view section, std::string_view key
     return std::string(defaultText);
 }
 
-void ProfileFile::WriteText(std::string_view section, std::string_view key, std::string_view value)
-{
+void ProfileFile::WriteText(std::string_view section, std::string_view key,
+                            std::string_view value) {
     // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
     // is refused before the file is touched.
     if (!ProfileCanStore(section) || !ProfileCanStore(key) || !ProfileCanStore(value))
@@ -51,23 +47,20 @@ void ProfileFile::WriteText(std::string_view section, std::string_view key, std:
 }
 
 std::int32_t ProfileFile::ReadNumber(std::string_view section, std::string_view key,
-                                     std::int32_t defaultValue) const
-{
+                                     std::int32_t defaultValue) const {
     return ParseInteger(ReadText(section, key, {})).value_or(defaultValue);
 }
 
-void ProfileFile::WriteNumber(std::string_view section, std::string_view key, std::int32_t value)
-{
+void ProfileFile::WriteNumber(std::string_view section, std::string_view key, std::int32_t value) {
     WriteText(section, key, std::to_string(value));
 }
 
-bool ProfileFile::ReadFlag(std::string_view section, std::string_view key, bool defaultValue) const
-{
+bool ProfileFile::ReadFlag(std::string_view section, std::string_view key,
+                           bool defaultValue) const {
     return ReadNumber(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void ProfileFile::WriteFlag(std::string_view section, std::string_view key, bool value)
-{
+void ProfileFile::WriteFlag(std::string_view section, std::string_view key, bool value) {
     WriteText(section, key, value ? "1" : "0");
 }
 

@@ -6,13 +6,11 @@ namespace korvel {
 
 namespace {
 
-bool IsBlank(char c)
-{
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v';
 }
 
-std::string_view TrimBlanks(std::string_view text)
-{
+std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -20,13 +18,11 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-char LowerAscii(char c)
-{
+char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
+bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -36,8 +32,7 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-bool IsQuote(char c)
-{
+bool IsQuote(char c) {
     return c == '"' || c == '\'';
 }
 
@@ -49,8 +44,7 @@ struct Line {
     std::size_t next = 0;
 };
 
-Line LineAt(std::string_view content, std::size_t begin)
-{
+Line LineAt(std::string_view content, std::size_t begin) {
     Line line{begin, begin, begin};
     std::size_t brk = begin;
     while (brk < content.size() && content[brk] != '\r' && content[brk] != '\n')
@@ -70,12 +64,11 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    std::string_view name; // section or key name, trimmed
+    std::string_view name;  // section or key name, trimmed
     std::string_view value; // raw text after the first '=', for a key
 };
 
-ParsedLine Parse(std::string_view text)
-{
+ParsedLine Parse(std::string_view text) {
     ParsedLine parsed;
     text = TrimBlanks(text);
     if (text.empty()) {
@@ -95,8 +88,7 @@ ParsedLine Parse(std::string_view text)
     return parsed;
 }
 
-std::string_view Unquote(std::string_view value)
-{
+std::string_view Unquote(std::string_view value) {
     value = TrimBlanks(value);
     if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
         value.remove_prefix(1);
@@ -108,8 +100,7 @@ std::string_view Unquote(std::string_view value)
 } // namespace
 
 std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
-                                            std::string_view key)
-{
+                                            std::string_view key) {
     bool inSection = false;
     for (std::size_t pos = 0; pos < content.size();) {
         const Line line = LineAt(content, pos);
@@ -128,8 +119,7 @@ std::optional<std::string> FindProfileValue(std::string_view content, std::strin
 }
 
 std::string SetProfileValue(std::string_view content, std::string_view section,
-                            std::string_view key, std::string_view value)
-{
+                            std::string_view key, std::string_view value) {
     const std::string quoted = QuoteProfileValue(value);
     std::string result;
 
@@ -182,15 +172,14 @@ std::string SetProfileValue(std::string_view content, std::string_view section,
     return result;
 }
 
-bool ProfileCanStore(std::string_view value)
-{
+bool ProfileCanStore(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::string QuoteProfileValue(std::string_view value)
-{
+std::string QuoteProfileValue(std::string_view value) {
     const bool edgeBlank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-    const bool wrapped = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+    const bool wrapped =
+        value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
     if (edgeBlank || wrapped)
         return std::string("\"").append(value).append("\"");
     return std::string(value);

@@ -44,14 +44,12 @@ constexpr std::string_view kOtherKey = "Other";
 
 } // namespace
 
-std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir)
-{
+std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir) {
     // The name is fixed: a renamed executable still finds its settings.
     return (executableDir / "Korvel.ini").make_preferred();
 }
 
-void LoadSettings(const ProfileFile& file, OptionControls& controls)
-{
+void LoadSettings(const ProfileFile& file, OptionControls& controls) {
     // A file only counts when its last save asked to be loaded again.
     if (!file.ReadFlag(kSection, "CB_S", false))
         return;
@@ -65,8 +63,7 @@ void LoadSettings(const ProfileFile& file, OptionControls& controls)
         controls.SetOtherText(file.ReadText(kSection, kOtherKey, {}));
 }
 
-void SaveSettings(ProfileFile& file, const OptionControls& controls)
-{
+void SaveSettings(ProfileFile& file, const OptionControls& controls) {
     if (!controls.Checked(Flag::CB_S))
         return;
     const bool withOther = controls.Checked(Flag::CB_O);

@@ -13,18 +13,18 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace korvel {
@@ -36,13 +36,11 @@ namespace {
 // The few file calls that differ between Windows and POSIX, on plain file descriptors.
 #ifdef _WIN32
 
-int ProcessId()
-{
+int ProcessId() {
     return _getpid();
 }
 
-int OpenForWriting(const fs::path& path, bool createNew)
-{
+int OpenForWriting(const fs::path& path, bool createNew) {
     int fd = -1;
     const int flags = _O_WRONLY | _O_BINARY | (createNew ? (_O_CREAT | _O_EXCL) : 0);
     if (_wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
@@ -50,8 +48,7 @@ int OpenForWriting(const fs::path& path, bool createNew)
     return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
+bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
         const int written = _write(fd, bytes.data(), chunk);
@@ -62,48 +59,40 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool FlushToDisk(int fd)
-{
+bool FlushToDisk(int fd) {
     return _commit(fd) == 0;
 }
 
-bool CutAt(int fd, std::size_t size)
-{
+bool CutAt(int fd, std::size_t size) {
     return _chsize_s(fd, static_cast<long long>(size)) == 0;
 }
 
-bool CloseFile(int fd)
-{
+bool CloseFile(int fd) {
     return _close(fd) == 0;
 }
 
 // The read-only attribute is what makes Windows' profile service refuse a file.
-bool MayWrite(const fs::path& path)
-{
+bool MayWrite(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
-bool MoveOver(const fs::path& from, const fs::path& to)
-{
+bool MoveOver(const fs::path& from, const fs::path& to) {
     return MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void FlushFolder(const fs::path&)
-{
+void FlushFolder(const fs::path&) {
     // MOVEFILE_WRITE_THROUGH has already made the rename durable.
 }
 
 #else
 
-int ProcessId()
-{
+int ProcessId() {
     return static_cast<int>(::getpid());
 }
 
-int OpenForWriting(const fs::path& path, bool createNew)
-{
+int OpenForWriting(const fs::path& path, bool createNew) {
     const int flags = O_WRONLY | O_CLOEXEC | (createNew ? (O_CREAT | O_EXCL) : 0);
     int fd = -1;
     do {
@@ -112,8 +101,7 @@ int OpenForWriting(const fs::path& path, bool createNew)
     return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
+bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
@@ -125,37 +113,32 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool FlushToDisk(int fd)
-{
+bool FlushToDisk(int fd) {
     return ::fsync(fd) == 0;
 }
 
-bool CutAt(int fd, std::size_t size)
-{
+bool CutAt(int fd, std::size_t size) {
     return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
-bool CloseFile(int fd)
-{
+bool CloseFile(int fd) {
     return ::close(fd) == 0;
 }
 
 // A file without write permission is refused even though renaming over it would work, so that
 // write-protecting the settings file means the same here as on Windows.
-bool MayWrite(const fs::path& path)
-{
+bool MayWrite(const fs::path& path) {
     return ::access(path.c_str(), W_OK) == 0;
 }
 
-bool MoveOver(const fs::path& from, const fs::path& to)
-{
+bool MoveOver(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // The rename lives in the folder's entries; without this a power cut could undo it.
-void FlushFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FlushFolder(const fs::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -164,8 +147,7 @@ void FlushFolder(const fs::path& folder)
 
 #endif
 
-bool RewriteInPlace(const fs::path& path, std::string_view bytes)
-{
+bool RewriteInPlace(const fs::path& path, std::string_view bytes) {
     const int fd = OpenForWriting(path, false);
     if (fd < 0)
         return false;
@@ -176,8 +158,7 @@ bool RewriteInPlace(const fs::path& path, std::string_view bytes)
 // A temporary file left by a crashed run that had the same process id is in the way of the
 // exclusive create. Only a plain file (or a link) of that name is ours to remove; anything else
 // makes the folder count as refusing.
-void RemoveStaleTemporary(const fs::path& temporary)
-{
+void RemoveStaleTemporary(const fs::path& temporary) {
     std::error_code ec;
     const auto status = fs::symlink_status(temporary, ec);
     if (fs::is_regular_file(status) || fs::is_symlink(status))
@@ -186,15 +167,13 @@ void RemoveStaleTemporary(const fs::path& temporary)
 
 } // namespace
 
-fs::path TemporaryPathFor(const fs::path& path)
-{
+fs::path TemporaryPathFor(const fs::path& path) {
     fs::path temporary = path;
     temporary += "." + std::to_string(ProcessId()) + ".tmp";
     return temporary;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path)
-{
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found)
@@ -218,8 +197,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path)
     return content;
 }
 
-bool ReplaceWholeFile(const fs::path& requested, std::string_view bytes)
-{
+bool ReplaceWholeFile(const fs::path& requested, std::string_view bytes) {
     std::error_code ec;
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.

@@ -12,9 +12,10 @@
 #include <string>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace korvel {
@@ -25,8 +26,7 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-std::string Utf8(const fs::path& path)
-{
+std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
@@ -39,9 +39,7 @@ protected:
     ProfileFile file{path};
 
     // The write fails with the one message the program shows for every refused write.
-    template <typename Write>
-    void ExpectWriteError(Write&& write, const fs::path& shownPath)
-    {
+    template <typename Write> void ExpectWriteError(Write&& write, const fs::path& shownPath) {
         try {
             write();
             ADD_FAILURE() << "the write did not fail";
@@ -50,8 +48,7 @@ protected:
         }
     }
 
-    bool TemporaryLeftOver() const
-    {
+    bool TemporaryLeftOver() const {
         for (const auto& entry : fs::directory_iterator(folder.Path())) {
             if (entry.path().extension() == ".tmp" && entry.is_regular_file())
                 return true;
@@ -60,8 +57,7 @@ protected:
     }
 };
 
-TEST_F(ProfileFileTest, MissingFileReadsDefaultsAndIsNotCreated)
-{
+TEST_F(ProfileFileTest, MissingFileReadsDefaultsAndIsNotCreated) {
     EXPECT_EQ(file.ReadText("Option", "Other", "dflt"), "dflt");
     EXPECT_EQ(file.ReadNumber("Option", "KSimv", 5), 5);
     EXPECT_TRUE(file.ReadFlag("Option", "CB_N", true));
@@ -69,15 +65,13 @@ TEST_F(ProfileFileTest, MissingFileReadsDefaultsAndIsNotCreated)
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(ProfileFileTest, FirstWriteCreatesFileWithSectionAndKey)
-{
+TEST_F(ProfileFileTest, FirstWriteCreatesFileWithSectionAndKey) {
     file.WriteText("Option", "Other", "abc");
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=abc\r\n");
     EXPECT_FALSE(TemporaryLeftOver());
 }
 
-TEST_F(ProfileFileTest, EveryWriteAndReadGoesToTheFile)
-{
+TEST_F(ProfileFileTest, EveryWriteAndReadGoesToTheFile) {
     file.WriteFlag("Option", "CB_N", true);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
     // Someone else changes the file: the next read sees it, there is no cache.
@@ -87,8 +81,7 @@ TEST_F(ProfileFileTest, EveryWriteAndReadGoesToTheFile)
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\nKSimv=7\r\n");
 }
 
-TEST_F(ProfileFileTest, NumbersAndFlagsAreWrittenAsPlainDecimal)
-{
+TEST_F(ProfileFileTest, NumbersAndFlagsAreWrittenAsPlainDecimal) {
     file.WriteNumber("Option", "Zero", 0);
     file.WriteNumber("Option", "Neg", -5);
     file.WriteNumber("Option", "Min", INT32_MIN);
@@ -108,16 +101,14 @@ struct RoundTripCase {
     std::string value;
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os)
-{
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
     *os << testing::PrintToString(c.value);
 }
 
 class ProfileRoundTripTest : public ProfileFileTest,
                              public testing::WithParamInterface<RoundTripCase> {};
 
-TEST_P(ProfileRoundTripTest, ValueReadsBackUnchanged)
-{
+TEST_P(ProfileRoundTripTest, ValueReadsBackUnchanged) {
     WriteBytes(path, "; kept\r\n[Option]\r\nOther=old\r\n");
     file.WriteText("Option", "Other", GetParam().value);
     EXPECT_EQ(ProfileFile(path).ReadText("Option", "Other", "dflt"), GetParam().value);
@@ -125,14 +116,11 @@ TEST_P(ProfileRoundTripTest, ValueReadsBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ProfileRoundTripTest,
-    testing::Values(RoundTripCase{"Empty", ""},
-                    RoundTripCase{"EdgeBlanks", "  a b  "},
-                    RoundTripCase{"OnlyBlanks", "   "},
-                    RoundTripCase{"EdgeTabs", "\tx\t"},
+    testing::Values(RoundTripCase{"Empty", ""}, RoundTripCase{"EdgeBlanks", "  a b  "},
+                    RoundTripCase{"OnlyBlanks", "   "}, RoundTripCase{"EdgeTabs", "\tx\t"},
                     RoundTripCase{"WrappedInDoubleQuotes", "\"q\""},
                     RoundTripCase{"WrappedInSingleQuotes", "'q'"},
-                    RoundTripCase{"TwoQuotes", "\"\""},
-                    RoundTripCase{"QuotesAndBlanks", "\" q \""},
+                    RoundTripCase{"TwoQuotes", "\"\""}, RoundTripCase{"QuotesAndBlanks", "\" q \""},
                     RoundTripCase{"LoneQuote", "\""},
                     RoundTripCase{"EqualsAndSemicolon", "=a;b=c;"},
                     RoundTripCase{"DesignText", "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_"},
@@ -145,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ProfileRefusedValueTest : public ProfileFileTest,
                                 public testing::WithParamInterface<RoundTripCase> {};
 
-TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing)
-{
+TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing) {
     const std::string before = "[Option]\r\nOther=old\r\nCB_S=1\r\n";
     WriteBytes(path, before);
     ExpectWriteError([&] { file.WriteText("Option", "Other", GetParam().value); }, path);
@@ -157,21 +144,21 @@ TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing)
     EXPECT_FALSE(fs::exists(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineBreaksAndNul, ProfileRefusedValueTest,
-    testing::Values(RoundTripCase{"LineFeed", "a\nCB_S=0"},
-                    RoundTripCase{"CarriageReturn", "a\rCB_S=0"},
-                    RoundTripCase{"CrLf", "a\r\n[Evil]"},
-                    RoundTripCase{"OnlyLineFeed", "\n"},
-                    RoundTripCase{"Nul", std::string("a\0b", 3)}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LineBreaksAndNul, ProfileRefusedValueTest,
+                         testing::Values(RoundTripCase{"LineFeed", "a\nCB_S=0"},
+                                         RoundTripCase{"CarriageReturn", "a\rCB_S=0"},
+                                         RoundTripCase{"CrLf", "a\r\n[Evil]"},
+                                         RoundTripCase{"OnlyLineFeed", "\n"},
+                                         RoundTripCase{"Nul", std::string("a\0b", 3)}),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Refused writes -----------------------------------------------------------------------------
 // The tests run as root in CI, which ignores permission bits, so these fixtures make the write
 // impossible by the shape of the folder instead.
 
-TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite)
-{
+TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
     const fs::path blocker = folder.Path() / fs::path(u8"Настройки");
     WriteBytes(blocker, "not a folder");
     const fs::path inside = blocker / "Korvel.ini";
@@ -181,8 +168,7 @@ TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite)
     EXPECT_EQ(blocked.ReadText("Option", "CB_N", "dflt"), "dflt");
 }
 
-TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite)
-{
+TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite) {
     fs::create_directory(path);
     WriteBytes(path / "keep", "x");
     ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", true); }, path);
@@ -192,8 +178,7 @@ TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite)
     EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
 }
 
-TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace)
-{
+TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     // A folder of the temporary file's name makes its creation fail for any user.
     fs::create_directory(temporary);
     WriteBytes(temporary / "keep", "x");
@@ -206,16 +191,14 @@ TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace)
     EXPECT_TRUE(fs::is_directory(temporary));
 }
 
-TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails)
-{
+TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails) {
     fs::create_directory(temporary);
     WriteBytes(temporary / "keep", "x");
     ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", true); }, path);
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced)
-{
+TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced) {
     WriteBytes(temporary, "half a fi");
     file.WriteFlag("Option", "CB_N", true);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
@@ -224,9 +207,9 @@ TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced)
 
 #ifndef _WIN32
 
-TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole)
-{
-    const std::string before = "; a file that the next write makes longer\r\n[Option]\r\nCB_N=1\r\n";
+TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
+    const std::string before =
+        "; a file that the next write makes longer\r\n[Option]\r\nCB_N=1\r\n";
     WriteBytes(path, before);
 
     // A file size limit stops writes beyond it for every user, root included, as a full disk
@@ -251,8 +234,7 @@ TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole)
     EXPECT_FALSE(TemporaryLeftOver());
 }
 
-TEST_F(ProfileFileTest, WriteProtectedFileIsRefused)
-{
+TEST_F(ProfileFileTest, WriteProtectedFileIsRefused) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores write protection; the fixtures above cover refused writes";
     const std::string before = "[Option]\r\nCB_N=1\r\n";
@@ -262,8 +244,7 @@ TEST_F(ProfileFileTest, WriteProtectedFileIsRefused)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions)
-{
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions) {
     WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     file.WriteFlag("Option", "CB_N", false);
@@ -271,8 +252,7 @@ TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink)
-{
+TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
     const fs::path real = folder.Path() / "real.ini";
     WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
     fs::create_symlink(real, path);

@@ -1,6 +1,5 @@
-#include "SettingsStore.h"
-
 #include "FakeControls.h"
+#include "SettingsStore.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +21,11 @@ using test::TempFolder;
 using test::WriteBytes;
 
 // A literal's bytes, NULs included.
-template <std::size_t N>
-std::string Bytes(const char (&literal)[N])
-{
+template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
-std::string Garbage(std::size_t size)
-{
+std::string Garbage(std::size_t size) {
     std::mt19937 random(1251);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes(size, '\0');
@@ -39,8 +35,7 @@ std::string Garbage(std::size_t size)
 }
 
 // About 50 MB of other sections, with the saved choices at the very end.
-std::string FiftyMegabytes()
-{
+std::string FiftyMegabytes() {
     std::string text;
     text.reserve(50u << 20);
     const std::string line = "Key=" + std::string(100, 'v') + "\r\n";
@@ -52,10 +47,10 @@ std::string FiftyMegabytes()
     return text + "[Option]\r\nCB_S=1\r\nKSimv=9\r\n";
 }
 
-std::string VeryLongLines()
-{
-    return "[Option]\r\n" + std::string(10u << 20, 'x') + "\r\nCB_S=1\r\nCB_O=1\r\nOther=" +
-           std::string(3u << 20, 'y') + "\r\nKSimv=" + std::string(1u << 20, '7') + "\r\n";
+std::string VeryLongLines() {
+    return "[Option]\r\n" + std::string(10u << 20, 'x') +
+           "\r\nCB_S=1\r\nCB_O=1\r\nOther=" + std::string(3u << 20, 'y') +
+           "\r\nKSimv=" + std::string(1u << 20, '7') + "\r\n";
 }
 
 struct OddFile {
@@ -64,8 +59,7 @@ struct OddFile {
     void (*expect)(Choices&);
 };
 
-void PrintTo(const OddFile& c, std::ostream* os)
-{
+void PrintTo(const OddFile& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -75,8 +69,7 @@ protected:
     fs::path path = SettingsPathIn(folder.Path());
 };
 
-TEST_P(ProfileRobustnessTest, OddFileLoadsWhatItHoldsAndDefaultsForTheRest)
-{
+TEST_P(ProfileRobustnessTest, OddFileLoadsWhatItHoldsAndDefaultsForTheRest) {
     WriteBytes(path, GetParam().content());
     ProfileFile file(path);
     FakeControls controls;
@@ -88,8 +81,7 @@ TEST_P(ProfileRobustnessTest, OddFileLoadsWhatItHoldsAndDefaultsForTheRest)
 
 // A save into an odd file loads back as saved, and a file without the section keeps every byte
 // it had, with the section added after them.
-TEST_P(ProfileRobustnessTest, SaveIntoOddFileLoadsBackAndKeepsItsBytes)
-{
+TEST_P(ProfileRobustnessTest, SaveIntoOddFileLoadsBackAndKeepsItsBytes) {
     const std::string before = GetParam().content();
     if (before.size() > (1u << 20))
         GTEST_SKIP() << "the big files are covered by loading";
@@ -128,16 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
                     c.CB_S = true;
                     c.KStrok = "12";
                 }},
-        OddFile{"NulBytes",
-                [] { return Bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
-                [](Choices& c) {
-                    c.CB_S = c.CB_O = true;
-                    c.Other = "a";
-                }},
-        OddFile{"OnlyLineBreaks", [] { return std::string(10000, '\n') + std::string(10000, '\r'); },
-                Defaults},
+        OddFile{
+            "NulBytes",
+            [] { return Bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
+            [](Choices& c) {
+                c.CB_S = c.CB_O = true;
+                c.Other = "a";
+            }},
+        OddFile{"OnlyLineBreaks",
+                [] { return std::string(10000, '\n') + std::string(10000, '\r'); }, Defaults},
         OddFile{"Utf16Text",
-                [] { return Bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0" "1\0"); },
+                [] {
+                    return Bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0"
+                                 "1\0");
+                },
                 Defaults}),
     [](const testing::TestParamInfo<OddFile>& info) { return std::string(info.param.name); });
 

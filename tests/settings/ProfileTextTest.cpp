@@ -18,15 +18,13 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
+void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << testing::PrintToString(c.content) << " key " << c.key;
 }
 
 class ProfileReadTest : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ProfileReadTest, FindsValueOfKeyInSectionOption)
-{
+TEST_P(ProfileReadTest, FindsValueOfKeyInSectionOption) {
     EXPECT_EQ(FindProfileValue(GetParam().content, "Option", GetParam().key), GetParam().expected);
 }
 
@@ -91,15 +89,13 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os)
-{
+void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << testing::PrintToString(c.before) << " + " << c.key << "=" << c.value;
 }
 
 class ProfileWriteTest : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(ProfileWriteTest, ChangesOnlyTheKeysLine)
-{
+TEST_P(ProfileWriteTest, ChangesOnlyTheKeysLine) {
     const WriteCase& c = GetParam();
     const std::string after = SetProfileValue(c.before, "Option", c.key, c.value);
     EXPECT_EQ(after, c.after);
@@ -113,9 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EmptyValueKeepsKey", "", "Other", "", "[Option]\r\nOther=\r\n"},
         WriteCase{"NewKeyAfterLastKey", "[Option]\r\nA=1\r\nB=2\r\n", "C", "3",
                   "[Option]\r\nA=1\r\nB=2\r\nC=3\r\n"},
-        WriteCase{"NewKeyBeforeBlankLineAndNextSection",
-                  "[Option]\r\nA=1\r\n\r\n[Else]\r\nC=9\r\n", "C", "3",
-                  "[Option]\r\nA=1\r\nC=3\r\n\r\n[Else]\r\nC=9\r\n"},
+        WriteCase{"NewKeyBeforeBlankLineAndNextSection", "[Option]\r\nA=1\r\n\r\n[Else]\r\nC=9\r\n",
+                  "C", "3", "[Option]\r\nA=1\r\nC=3\r\n\r\n[Else]\r\nC=9\r\n"},
         WriteCase{"NewKeyInSectionWithoutKeys", "[Option]\r\n[Else]\r\n", "A", "1",
                   "[Option]\r\nA=1\r\n[Else]\r\n"},
         WriteCase{"ExistingKeyInPlaceKeepsSpelling",
@@ -145,16 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TabAtEndQuoted", "", "Other", "ab\t", "[Option]\r\nOther=\"ab\t\"\r\n"},
         WriteCase{"WrappingDoubleQuotesQuoted", "", "Other", "\"q\"",
                   "[Option]\r\nOther=\"\"q\"\"\r\n"},
-        WriteCase{"WrappingSingleQuotesQuoted", "", "Other", "'q'", "[Option]\r\nOther=\"'q'\"\r\n"},
+        WriteCase{"WrappingSingleQuotesQuoted", "", "Other", "'q'",
+                  "[Option]\r\nOther=\"'q'\"\r\n"},
         WriteCase{"InnerQuotesNotQuoted", "", "Other", "\"a'", "[Option]\r\nOther=\"a'\r\n"},
         WriteCase{"LoneQuoteNotQuoted", "", "Other", "\"", "[Option]\r\nOther=\"\r\n"},
-        WriteCase{"DesignTextUnquoted", "", "Other",
-                  "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_",
+        WriteCase{"DesignTextUnquoted", "", "Other", "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_",
                   "[Option]\r\nOther=@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
-TEST(ProfileCanStoreTest, RefusesOnlyLineBreaksAndNul)
-{
+TEST(ProfileCanStoreTest, RefusesOnlyLineBreaksAndNul) {
     EXPECT_TRUE(ProfileCanStore(""));
     EXPECT_TRUE(ProfileCanStore(" \t=;\"'\xFF"));
     EXPECT_FALSE(ProfileCanStore("a\rb"));

@@ -12,8 +12,9 @@
 #include <string>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 #endif
 
 namespace korvel {
@@ -27,8 +28,7 @@ using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
 
-std::string Utf8(const fs::path& path)
-{
+std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
@@ -40,8 +40,7 @@ protected:
     ProfileFile file{path};
     FakeControls controls;
 
-    void ExpectSaveError(const fs::path& shownPath)
-    {
+    void ExpectSaveError(const fs::path& shownPath) {
         try {
             SaveSettings(file, controls);
             ADD_FAILURE() << "the save did not fail";
@@ -51,8 +50,7 @@ protected:
     }
 };
 
-TEST_F(SettingsStoreTest, PathIsKorvelIniInTheGivenFolder)
-{
+TEST_F(SettingsStoreTest, PathIsKorvelIniInTheGivenFolder) {
     EXPECT_EQ(path, folder.Path() / "Korvel.ini");
     EXPECT_EQ(SettingsPathIn(folder.Path() / "bin" / "").filename(), "Korvel.ini");
     EXPECT_EQ(SettingsPathIn(folder.Path() / "bin" / "").parent_path(), folder.Path() / "bin");
@@ -66,15 +64,13 @@ struct LoadCase {
     void (*expect)(Choices&);        // how the loaded controls differ from the window's start
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os)
-{
+void PrintTo(const LoadCase& c, std::ostream* os) {
     *os << (c.file ? testing::PrintToString(*c.file) : std::string("no file"));
 }
 
 class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
 
-TEST_P(LoadSettingsTest, PutsStoredChoicesIntoControls)
-{
+TEST_P(LoadSettingsTest, PutsStoredChoicesIntoControls) {
     if (GetParam().file)
         WriteBytes(path, *GetParam().file);
     Choices expected;
@@ -90,8 +86,7 @@ TEST_P(LoadSettingsTest, PutsStoredChoicesIntoControls)
 const std::string kEverything = "CB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=1\r\nCB_O=1\r\n"
                                 "KSimv=7\r\nKStrok=8\r\nOther=xyz\r\n";
 
-std::string Stored(const std::string& keys)
-{
+std::string Stored(const std::string& keys) {
     return "[Option]\r\nCB_S=1\r\n" + keys;
 }
 
@@ -101,19 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadSettingsTest,
     testing::Values(
         // The gate: nothing is loaded unless CB_S reads yes.
-        LoadCase{"NoFile", std::nullopt, Unchanged},
-        LoadCase{"EmptyFile", "", Unchanged},
+        LoadCase{"NoFile", std::nullopt, Unchanged}, LoadCase{"EmptyFile", "", Unchanged},
         LoadCase{"NoCbS", "[Option]\r\n" + kEverything, Unchanged},
         LoadCase{"CbSZero", "[Option]\r\nCB_S=0\r\n" + kEverything, Unchanged},
         LoadCase{"CbSWord", "[Option]\r\nCB_S=yes\r\n" + kEverything, Unchanged},
         LoadCase{"CbSEmpty", "[Option]\r\nCB_S=\r\n" + kEverything, Unchanged},
-        LoadCase{"CbSInAnotherSection", "[Else]\r\nCB_S=1\r\n[Option]\r\n" + kEverything, Unchanged},
+        LoadCase{"CbSInAnotherSection", "[Else]\r\nCB_S=1\r\n[Option]\r\n" + kEverything,
+                 Unchanged},
         LoadCase{"CbSAlone", Stored(""), [](Choices& c) { c.CB_S = true; }},
         LoadCase{"CbSAsHexOne", "[Option]\r\nCB_S=$1\r\n", [](Choices& c) { c.CB_S = true; }},
-        LoadCase{"Everything", Stored(kEverything),
-                 [](Choices& c) {
-                     c = {false, false, true, true, true, true, true, "xyz", "7", "8"};
-                 }},
+        LoadCase{
+            "Everything", Stored(kEverything),
+            [](Choices& c) { c = {false, false, true, true, true, true, true, "xyz", "7", "8"}; }},
         // The other-symbols text is read only with CB_O ticked.
         LoadCase{"CbOWithoutOther", Stored("CB_O=1\r\n"),
                  [](Choices& c) {
@@ -134,29 +128,56 @@ INSTANTIATE_TEST_SUITE_P(
                      c.Other = std::string(5000, 'q');
                  }},
         // Counts are clamped by the field; anything that is no number gives the default.
-        LoadCase{"CountZero", Stored("KSimv=0\r\n"), [](Choices& c) { c.CB_S = true; c.KSimv = "1"; }},
+        LoadCase{"CountZero", Stored("KSimv=0\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1";
+                 }},
         LoadCase{"CountNegative", Stored("KSimv=-3\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KSimv = "1"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1";
+                 }},
         LoadCase{"CountAboveRange", Stored("KSimv=5000\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KSimv = "1024"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1024";
+                 }},
         LoadCase{"CountWord", Stored("KSimv=many\r\nKStrok=few\r\n"),
                  [](Choices& c) { c.CB_S = true; }},
         LoadCase{"CountEmpty", Stored("KSimv=\r\nKStrok=\r\n"), [](Choices& c) { c.CB_S = true; }},
         LoadCase{"CountDollarHex", Stored("KSimv=$10\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KSimv = "16"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "16";
+                 }},
         LoadCase{"CountZeroXHex", Stored("KStrok=0x10\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KStrok = "16"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KStrok = "16";
+                 }},
         LoadCase{"CountXHex", Stored("KStrok=X10\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KStrok = "16"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KStrok = "16";
+                 }},
         LoadCase{"CountLeadingZeros", Stored("KSimv=007\r\n"),
-                 [](Choices& c) { c.CB_S = true; c.KSimv = "7"; }},
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "7";
+                 }},
         LoadCase{"CountBeyond32Bits", Stored("KSimv=2147483648\r\nKStrok=-2147483649\r\n"),
                  [](Choices& c) { c.CB_S = true; }},
         // Any number but 0 ticks a box; no number gives the box's default.
         LoadCase{"FlagTwo", Stored("CB_LB=2\r\n"), [](Choices& c) { c.CB_S = c.CB_LB = true; }},
-        LoadCase{"FlagMinusOne", Stored("CB_RS=-1\r\n"), [](Choices& c) { c.CB_S = c.CB_RS = true; }},
+        LoadCase{"FlagMinusOne", Stored("CB_RS=-1\r\n"),
+                 [](Choices& c) { c.CB_S = c.CB_RS = true; }},
         LoadCase{"FlagHex", Stored("CB_RB=x1\r\n"), [](Choices& c) { c.CB_S = c.CB_RB = true; }},
-        LoadCase{"FlagZero", Stored("CB_N=0\r\n"), [](Choices& c) { c.CB_S = true; c.CB_N = false; }},
+        LoadCase{"FlagZero", Stored("CB_N=0\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.CB_N = false;
+                 }},
         LoadCase{"FlagEmptyKeepsDefault", Stored("CB_N=\r\nCB_LB=\r\n"),
                  [](Choices& c) { c.CB_S = true; }},
         LoadCase{"FlagWordKeepsDefault", Stored("CB_LS=no\r\nCB_RB=yes\r\n"),
@@ -169,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, LoadWithOnlyCbSPutsDefaultsIntoEveryControl)
-{
+TEST_F(SettingsStoreTest, LoadWithOnlyCbSPutsDefaultsIntoEveryControl) {
     WriteBytes(path, Stored(""));
     controls.choices = {false, false, true, true, true, true, false, "typed", "77", "88"};
     LoadSettings(file, controls);
@@ -186,15 +206,13 @@ TEST_F(SettingsStoreTest, LoadWithOnlyCbSPutsDefaultsIntoEveryControl)
 const std::string kNineKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
                               "CB_O=0\r\nCB_S=1\r\nKSimv=5\r\nKStrok=10\r\n";
 
-TEST_F(SettingsStoreTest, FirstSaveWritesNineKeysInOrder)
-{
+TEST_F(SettingsStoreTest, FirstSaveWritesNineKeysInOrder) {
     controls.choices.CB_S = true;
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), kNineKeys);
 }
 
-TEST_F(SettingsStoreTest, SaveWithOtherSymbolsWritesTenKeys)
-{
+TEST_F(SettingsStoreTest, SaveWithOtherSymbolsWritesTenKeys) {
     controls.choices = {false, true, true, false, true, true, true, kDesignOther, "1024", "1"};
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\nCB_LS=1\r\nCB_LB=1\r\nCB_RS=0\r\nCB_RB=1\r\n"
@@ -202,8 +220,7 @@ TEST_F(SettingsStoreTest, SaveWithOtherSymbolsWritesTenKeys)
                                    kDesignOther + "\r\n");
 }
 
-TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing)
-{
+TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing) {
     SaveSettings(file, controls);
     EXPECT_FALSE(fs::exists(path));
 
@@ -213,8 +230,7 @@ TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
-TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsCommentsAndForeignKeys)
-{
+TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsCommentsAndForeignKeys) {
     WriteBytes(path, "; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[option]\r\n; why\r\nkstrok=3\r\n"
                      "Theme=dark\r\nOther=old\r\n\r\n[Last]\r\nx=1");
     controls.choices.CB_S = true; // CB_O stays clear: Other keeps its old value
@@ -231,8 +247,7 @@ struct CountCase {
     std::string saved;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os)
-{
+void PrintTo(const CountCase& c, std::ostream* os) {
     *os << testing::PrintToString(c.fieldText);
 }
 
@@ -240,15 +255,14 @@ class SaveCountTest : public SettingsStoreTest, public testing::WithParamInterfa
 
 // The field's text is saved as the number it reads, not brought into 1..1024; the next load
 // clamps it.
-TEST_P(SaveCountTest, SavesTheNumberTheFieldReadsUnclamped)
-{
+TEST_P(SaveCountTest, SavesTheNumberTheFieldReadsUnclamped) {
     controls.choices.CB_S = true;
     controls.choices.KSimv = GetParam().fieldText;
     controls.choices.KStrok = GetParam().fieldText;
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
-                               "CB_O=0\r\nCB_S=1\r\nKSimv=" + GetParam().saved + "\r\nKStrok=" +
-                                   GetParam().saved + "\r\n");
+                               "CB_O=0\r\nCB_S=1\r\nKSimv=" +
+                                   GetParam().saved + "\r\nKStrok=" + GetParam().saved + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"LoneMinus", "-", "1"}, CountCase{"Letters", "abc", "1"}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, CountsSavedOutOfRangeLoadClamped)
-{
+TEST_F(SettingsStoreTest, CountsSavedOutOfRangeLoadClamped) {
     controls.choices.CB_S = true;
     controls.choices.KSimv = "0";
     controls.choices.KStrok = "1500";
@@ -275,9 +288,9 @@ TEST_F(SettingsStoreTest, CountsSavedOutOfRangeLoadClamped)
 class OtherRoundTripTest : public SettingsStoreTest,
                            public testing::WithParamInterface<CountCase> {};
 
-TEST_P(OtherRoundTripTest, OtherSymbolsComeBackByteForByte)
-{
-    controls.choices = {false, false, true, true, false, true, true, GetParam().fieldText, "12", "3"};
+TEST_P(OtherRoundTripTest, OtherSymbolsComeBackByteForByte) {
+    controls.choices = {false, false, true, true, false, true, true, GetParam().fieldText,
+                        "12",  "3"};
     SaveSettings(file, controls);
     FakeControls next;
     LoadSettings(file, next);
@@ -286,8 +299,7 @@ TEST_P(OtherRoundTripTest, OtherSymbolsComeBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OtherRoundTripTest,
-    testing::Values(CountCase{"DesignText", kDesignOther, ""},
-                    CountCase{"Empty", "", ""},
+    testing::Values(CountCase{"DesignText", kDesignOther, ""}, CountCase{"Empty", "", ""},
                     CountCase{"FiveThousandCharacters", std::string(5000, '#'), ""},
                     CountCase{"EdgeBlanks", "  ab  ", ""},
                     CountCase{"WrappedInQuotes", "\"ab\"", ""},
@@ -295,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"Cyrillic", "\xC0\xDF\xE0\xFF", ""}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, OtherWithLineBreakIsRefusedAndNothingWritten)
-{
+TEST_F(SettingsStoreTest, OtherWithLineBreakIsRefusedAndNothingWritten) {
     controls.choices.CB_S = controls.choices.CB_O = true;
     controls.choices.Other = "ab\r\nCB_S=0";
     ExpectSaveError(path);
@@ -309,8 +320,7 @@ TEST_F(SettingsStoreTest, OtherWithLineBreakIsRefusedAndNothingWritten)
 }
 
 // Root ignores permission bits, so these folders refuse the write by their shape.
-TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError)
-{
+TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError) {
     const fs::path notAFolder = folder.Path() / "bin";
     WriteBytes(notAFolder, "x");
     ProfileFile blocked(SettingsPathIn(notAFolder));
@@ -319,13 +329,13 @@ TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError)
         SaveSettings(blocked, controls);
         ADD_FAILURE() << "the save did not fail";
     } catch (const ProfileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + Utf8(notAFolder / "Korvel.ini"));
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + Utf8(notAFolder / "Korvel.ini"));
     }
     EXPECT_EQ(ReadBytes(notAFolder), "x");
 }
 
-TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole)
-{
+TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole) {
     fs::create_directory(path);
     WriteBytes(path / "inside", "kept");
     controls.choices.CB_S = true;
@@ -334,8 +344,7 @@ TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys)
-{
+TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys) {
     fs::create_directory(path);
     controls.choices.CB_S = true;
     ExpectSaveError(path);
@@ -347,8 +356,7 @@ TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys)
 #ifndef _WIN32
 // A file size limit holds for root too: the file may grow to three keys and no further, as on a
 // disk that fills up during the save.
-TEST_F(SettingsStoreTest, SaveStopsAtTheFirstRefusedWriteAndOldContentStays)
-{
+TEST_F(SettingsStoreTest, SaveStopsAtTheFirstRefusedWriteAndOldContentStays) {
     const std::string threeKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
     controls.choices.CB_S = true;
 
