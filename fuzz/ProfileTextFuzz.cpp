@@ -1,0 +1,39 @@
+// Fuzz entry for reading a profile file's text, and for changing one key in it.
+
+#include "IntegerSyntax.h"
+#include "ProfileText.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    constexpr std::array<std::string_view, 4> keys{"CB_S", "KSimv", "Other", ""};
+
+    std::array<std::string, keys.size()> before;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto value = korvel::FindProfileValue(content, "Option", keys[i]);
+        if (value) {
+            before[i] = *value;
+            (void)korvel::ParseInteger(*value);
+        }
+    }
+
+    // A write must read back as written and leave every other key as it read before.
+    const std::string value = " \"=;' ";
+    const std::string changed = korvel::SetProfileValue(content, "Option", "KSimv", value);
+    if (korvel::FindProfileValue(changed, "Option", "KSimv") != value)
+        std::abort();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == "KSimv")
+            continue;
+        const auto after = korvel::FindProfileValue(changed, "Option", keys[i]);
+        if (after.value_or(std::string()) != before[i])
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "FakeControls.h"
+#include "SettingsStore.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Choices;
+using test::FakeControls;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+// A literal's bytes, NULs included.
+template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+std::string Garbage(std::size_t size) {
+    std::mt19937 random(1251);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(byte(random));
+    return bytes;
+}
+
+// About 50 MB of other sections, with the saved choices at the very end.
+std::string FiftyMegabytes() {
+    std::string text;
+    text.reserve(50u << 20);
+    const std::string line = "Key=" + std::string(100, 'v') + "\r\n";
+    for (int section = 0; text.size() < (50u << 20); ++section) {
+        text += "[Section" + std::to_string(section) + "]\r\n";
+        for (int i = 0; i < 1000; ++i)
+            text += line;
+    }
+    return text + "[Option]\r\nCB_S=1\r\nKSimv=9\r\n";
+}
+
+std::string VeryLongLines() {
+    return "[Option]\r\n" + std::string(10u << 20, 'x') +
+           "\r\nCB_S=1\r\nCB_O=1\r\nOther=" + std::string(3u << 20, 'y') +
+           "\r\nKSimv=" + std::string(1u << 20, '7') + "\r\n";
+}
+
+struct OddFile {
+    const char* name;
+    std::string (*content)();
+    void (*expect)(Choices&);
+};
+
+void PrintTo(const OddFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProfileRobustnessTest : public testing::TestWithParam<OddFile> {
+protected:
+    TempFolder folder;
+    fs::path path = SettingsPathIn(folder.Path());
+};
+
+TEST_P(ProfileRobustnessTest, OddFileLoadsWhatItHoldsAndDefaultsForTheRest) {
+    WriteBytes(path, GetParam().content());
+    ProfileFile file(path);
+    FakeControls controls;
+    LoadSettings(file, controls);
+    Choices expected;
+    GetParam().expect(expected);
+    EXPECT_TRUE(controls.choices == expected) << testing::PrintToString(controls.choices);
+}
+
+// A save into an odd file loads back as saved, and a file without the section keeps every byte
+// it had, with the section added after them.
+TEST_P(ProfileRobustnessTest, SaveIntoOddFileLoadsBackAndKeepsItsBytes) {
+    const std::string before = GetParam().content();
+    if (before.size() > (1u << 20))
+        GTEST_SKIP() << "the big files are covered by loading";
+    WriteBytes(path, before);
+    ProfileFile file(path);
+    FakeControls saved;
+    saved.choices = {false, true, true, false, true, true, true, "o=;", "12", "34"};
+    SaveSettings(file, saved);
+
+    FakeControls loaded;
+    LoadSettings(file, loaded);
+    EXPECT_TRUE(loaded.choices == saved.choices) << testing::PrintToString(loaded.choices);
+    if (before.find("[Option]") == std::string::npos) {
+        EXPECT_TRUE(ReadBytes(path).starts_with(before));
+    }
+}
+
+void Defaults(Choices&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileRobustnessTest,
+    testing::Values(
+        OddFile{"BinaryGarbage", [] { return Garbage(1u << 20); }, Defaults},
+        OddFile{"FiftyMegabytes", FiftyMegabytes,
+                [](Choices& c) {
+                    c.CB_S = true;
+                    c.KSimv = "9";
+                }},
+        OddFile{"VeryLongLines", VeryLongLines,
+                [](Choices& c) {
+                    c.CB_S = c.CB_O = true;
+                    c.Other = std::string(3u << 20, 'y');
+                }},
+        OddFile{"NoFinalLineBreak", [] { return std::string("[Option]\r\nCB_S=1\r\nKStrok=12"); },
+                [](Choices& c) {
+                    c.CB_S = true;
+                    c.KStrok = "12";
+                }},
+        OddFile{
+            "NulBytes",
+            [] { return Bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
+            [](Choices& c) {
+                c.CB_S = c.CB_O = true;
+                c.Other = "a";
+            }},
+        OddFile{"OnlyLineBreaks",
+                [] { return std::string(10000, '\n') + std::string(10000, '\r'); }, Defaults},
+        OddFile{"Utf16Text",
+                [] {
+                    return Bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0"
+                                 "1\0");
+                },
+                Defaults}),
+    [](const testing::TestParamInfo<OddFile>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvel

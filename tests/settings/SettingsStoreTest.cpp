@@ -1,0 +1,385 @@
+#include "SettingsStore.h"
+
+#include "FakeControls.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Choices;
+using test::FakeControls;
+using test::kDesignOther;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    TempFolder folder;
+    fs::path path = SettingsPathIn(folder.Path());
+    ProfileFile file{path};
+    FakeControls controls;
+
+    void ExpectSaveError(const fs::path& shownPath) {
+        try {
+            SaveSettings(file, controls);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const ProfileWriteError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + Utf8(shownPath));
+        }
+    }
+};
+
+TEST_F(SettingsStoreTest, PathIsKorvelIniInTheGivenFolder) {
+    EXPECT_EQ(path, folder.Path() / "Korvel.ini");
+    EXPECT_EQ(SettingsPathIn(folder.Path() / "bin" / "").filename(), "Korvel.ini");
+    EXPECT_EQ(SettingsPathIn(folder.Path() / "bin" / "").parent_path(), folder.Path() / "bin");
+}
+
+// ---- LoadSettings -------------------------------------------------------------------------------
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> file; // nothing: no file at all
+    void (*expect)(Choices&);        // how the loaded controls differ from the window's start
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << (c.file ? testing::PrintToString(*c.file) : std::string("no file"));
+}
+
+class LoadSettingsTest : public SettingsStoreTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadSettingsTest, PutsStoredChoicesIntoControls) {
+    if (GetParam().file)
+        WriteBytes(path, *GetParam().file);
+    Choices expected;
+    GetParam().expect(expected);
+
+    LoadSettings(file, controls);
+
+    EXPECT_EQ(controls.choices, expected);
+    EXPECT_EQ(fs::exists(path), GetParam().file.has_value()); // loading creates no file
+}
+
+// A file that would change every control if it were loaded.
+const std::string kEverything = "CB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=1\r\nCB_O=1\r\n"
+                                "KSimv=7\r\nKStrok=8\r\nOther=xyz\r\n";
+
+std::string Stored(const std::string& keys) {
+    return "[Option]\r\nCB_S=1\r\n" + keys;
+}
+
+void Unchanged(Choices&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSettingsTest,
+    testing::Values(
+        // The gate: nothing is loaded unless CB_S reads yes.
+        LoadCase{"NoFile", std::nullopt, Unchanged}, LoadCase{"EmptyFile", "", Unchanged},
+        LoadCase{"NoCbS", "[Option]\r\n" + kEverything, Unchanged},
+        LoadCase{"CbSZero", "[Option]\r\nCB_S=0\r\n" + kEverything, Unchanged},
+        LoadCase{"CbSWord", "[Option]\r\nCB_S=yes\r\n" + kEverything, Unchanged},
+        LoadCase{"CbSEmpty", "[Option]\r\nCB_S=\r\n" + kEverything, Unchanged},
+        LoadCase{"CbSInAnotherSection", "[Else]\r\nCB_S=1\r\n[Option]\r\n" + kEverything,
+                 Unchanged},
+        LoadCase{"CbSAlone", Stored(""), [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"CbSAsHexOne", "[Option]\r\nCB_S=$1\r\n", [](Choices& c) { c.CB_S = true; }},
+        LoadCase{
+            "Everything", Stored(kEverything),
+            [](Choices& c) { c = {false, false, true, true, true, true, true, "xyz", "7", "8"}; }},
+        // The other-symbols text is read only with CB_O ticked.
+        LoadCase{"CbOWithoutOther", Stored("CB_O=1\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = c.CB_O = true;
+                     c.Other = "";
+                 }},
+        LoadCase{"OtherIgnoredWithoutCbO", Stored("CB_O=0\r\nOther=xyz\r\n"),
+                 [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"OtherWithEdgeBlanksQuoted", Stored("CB_O=1\r\nOther=\"  a  \"\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = c.CB_O = true;
+                     c.Other = "  a  ";
+                 }},
+        LoadCase{"OtherOfFiveThousandCharacters",
+                 Stored("CB_O=1\r\nOther=" + std::string(5000, 'q') + "\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = c.CB_O = true;
+                     c.Other = std::string(5000, 'q');
+                 }},
+        // Counts are clamped by the field; anything that is no number gives the default.
+        LoadCase{"CountZero", Stored("KSimv=0\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1";
+                 }},
+        LoadCase{"CountNegative", Stored("KSimv=-3\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1";
+                 }},
+        LoadCase{"CountAboveRange", Stored("KSimv=5000\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "1024";
+                 }},
+        LoadCase{"CountWord", Stored("KSimv=many\r\nKStrok=few\r\n"),
+                 [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"CountEmpty", Stored("KSimv=\r\nKStrok=\r\n"), [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"CountDollarHex", Stored("KSimv=$10\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "16";
+                 }},
+        LoadCase{"CountZeroXHex", Stored("KStrok=0x10\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KStrok = "16";
+                 }},
+        LoadCase{"CountXHex", Stored("KStrok=X10\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KStrok = "16";
+                 }},
+        LoadCase{"CountLeadingZeros", Stored("KSimv=007\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.KSimv = "7";
+                 }},
+        LoadCase{"CountBeyond32Bits", Stored("KSimv=2147483648\r\nKStrok=-2147483649\r\n"),
+                 [](Choices& c) { c.CB_S = true; }},
+        // Any number but 0 ticks a box; no number gives the box's default.
+        LoadCase{"FlagTwo", Stored("CB_LB=2\r\n"), [](Choices& c) { c.CB_S = c.CB_LB = true; }},
+        LoadCase{"FlagMinusOne", Stored("CB_RS=-1\r\n"),
+                 [](Choices& c) { c.CB_S = c.CB_RS = true; }},
+        LoadCase{"FlagHex", Stored("CB_RB=x1\r\n"), [](Choices& c) { c.CB_S = c.CB_RB = true; }},
+        LoadCase{"FlagZero", Stored("CB_N=0\r\n"),
+                 [](Choices& c) {
+                     c.CB_S = true;
+                     c.CB_N = false;
+                 }},
+        LoadCase{"FlagEmptyKeepsDefault", Stored("CB_N=\r\nCB_LB=\r\n"),
+                 [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"FlagWordKeepsDefault", Stored("CB_LS=no\r\nCB_RB=yes\r\n"),
+                 [](Choices& c) { c.CB_S = true; }},
+        // Hand-edited spelling reads as the classic program read it.
+        LoadCase{"HandEdited", "\n; mine\n[ option ]\n  cb_s = 1 \n cb_o=1\nOTHER = 'a=b;c' \n",
+                 [](Choices& c) {
+                     c.CB_S = c.CB_O = true;
+                     c.Other = "a=b;c";
+                 }}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, LoadWithOnlyCbSPutsDefaultsIntoEveryControl) {
+    WriteBytes(path, Stored(""));
+    controls.choices = {false, false, true, true, true, true, false, "typed", "77", "88"};
+    LoadSettings(file, controls);
+    Choices expected;
+    expected.CB_S = true;
+    expected.Other = "typed"; // CB_O ends unticked, so the text is not read
+    EXPECT_EQ(controls.choices, expected);
+    EXPECT_EQ(controls.otherTextSets, 0);
+}
+
+// ---- SaveSettings -------------------------------------------------------------------------------
+
+const std::string kNineKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
+                              "CB_O=0\r\nCB_S=1\r\nKSimv=5\r\nKStrok=10\r\n";
+
+TEST_F(SettingsStoreTest, FirstSaveWritesNineKeysInOrder) {
+    controls.choices.CB_S = true;
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), kNineKeys);
+}
+
+TEST_F(SettingsStoreTest, SaveWithOtherSymbolsWritesTenKeys) {
+    controls.choices = {false, true, true, false, true, true, true, kDesignOther, "1024", "1"};
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\nCB_LS=1\r\nCB_LB=1\r\nCB_RS=0\r\nCB_RB=1\r\n"
+                               "CB_O=1\r\nCB_S=1\r\nKSimv=1024\r\nKStrok=1\r\nOther=" +
+                                   kDesignOther + "\r\n");
+}
+
+TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing) {
+    SaveSettings(file, controls);
+    EXPECT_FALSE(fs::exists(path));
+
+    const std::string before = Stored("CB_N=0\r\n");
+    WriteBytes(path, before);
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsCommentsAndForeignKeys) {
+    WriteBytes(path, "; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[option]\r\n; why\r\nkstrok=3\r\n"
+                     "Theme=dark\r\nOther=old\r\n\r\n[Last]\r\nx=1");
+    controls.choices.CB_S = true; // CB_O stays clear: Other keeps its old value
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), "; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[option]\r\n; why\r\n"
+                               "kstrok=10\r\nTheme=dark\r\nOther=old\r\nCB_N=1\r\nCB_LS=1\r\n"
+                               "CB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\nCB_O=0\r\nCB_S=1\r\nKSimv=5\r\n"
+                               "\r\n[Last]\r\nx=1");
+}
+
+struct CountCase {
+    const char* name;
+    std::string fieldText;
+    std::string saved;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.fieldText);
+}
+
+class SaveCountTest : public SettingsStoreTest, public testing::WithParamInterface<CountCase> {};
+
+// The field's text is saved as the number it reads, not brought into 1..1024; the next load
+// clamps it.
+TEST_P(SaveCountTest, SavesTheNumberTheFieldReadsUnclamped) {
+    controls.choices.CB_S = true;
+    controls.choices.KSimv = GetParam().fieldText;
+    controls.choices.KStrok = GetParam().fieldText;
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
+                               "CB_O=0\r\nCB_S=1\r\nKSimv=" +
+                                   GetParam().saved + "\r\nKStrok=" + GetParam().saved + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldTexts, SaveCountTest,
+    testing::Values(CountCase{"Zero", "0", "0"}, CountCase{"AboveRange", "1500", "1500"},
+                    CountCase{"FourNines", "9999", "9999"}, CountCase{"Negative", "-5", "-5"},
+                    CountCase{"LeadingZeros", "007", "7"}, CountCase{"PlusSign", "+12", "12"},
+                    CountCase{"PastedHex", "$10", "16"}, CountCase{"Empty", "", "1"},
+                    CountCase{"LoneMinus", "-", "1"}, CountCase{"Letters", "abc", "1"}),
+    [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, CountsSavedOutOfRangeLoadClamped) {
+    controls.choices.CB_S = true;
+    controls.choices.KSimv = "0";
+    controls.choices.KStrok = "1500";
+    SaveSettings(file, controls);
+    FakeControls next;
+    LoadSettings(file, next);
+    EXPECT_EQ(next.choices.KSimv, "1");
+    EXPECT_EQ(next.choices.KStrok, "1024");
+}
+
+class OtherRoundTripTest : public SettingsStoreTest,
+                           public testing::WithParamInterface<CountCase> {};
+
+TEST_P(OtherRoundTripTest, OtherSymbolsComeBackByteForByte) {
+    controls.choices = {false, false, true, true, false, true, true, GetParam().fieldText,
+                        "12",  "3"};
+    SaveSettings(file, controls);
+    FakeControls next;
+    LoadSettings(file, next);
+    EXPECT_EQ(next.choices, controls.choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OtherRoundTripTest,
+    testing::Values(CountCase{"DesignText", kDesignOther, ""}, CountCase{"Empty", "", ""},
+                    CountCase{"FiveThousandCharacters", std::string(5000, '#'), ""},
+                    CountCase{"EdgeBlanks", "  ab  ", ""},
+                    CountCase{"WrappedInQuotes", "\"ab\"", ""},
+                    CountCase{"WrappedInApostrophes", "'ab'", ""},
+                    CountCase{"Cyrillic", "\xC0\xDF\xE0\xFF", ""}),
+    [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, OtherWithLineBreakIsRefusedAndNothingWritten) {
+    controls.choices.CB_S = controls.choices.CB_O = true;
+    controls.choices.Other = "ab\r\nCB_S=0";
+    ExpectSaveError(path);
+    EXPECT_FALSE(fs::exists(path));
+
+    const std::string before = Stored("CB_N=0\r\nOther=old\r\n");
+    WriteBytes(path, before);
+    ExpectSaveError(path);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Root ignores permission bits, so these folders refuse the write by their shape.
+TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError) {
+    const fs::path notAFolder = folder.Path() / "bin";
+    WriteBytes(notAFolder, "x");
+    ProfileFile blocked(SettingsPathIn(notAFolder));
+    controls.choices.CB_S = true;
+    try {
+        SaveSettings(blocked, controls);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const ProfileWriteError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + Utf8(notAFolder / "Korvel.ini"));
+    }
+    EXPECT_EQ(ReadBytes(notAFolder), "x");
+}
+
+TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole) {
+    fs::create_directory(path);
+    WriteBytes(path / "inside", "kept");
+    controls.choices.CB_S = true;
+    ExpectSaveError(path);
+    EXPECT_EQ(ReadBytes(path / "inside"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys) {
+    fs::create_directory(path);
+    controls.choices.CB_S = true;
+    ExpectSaveError(path);
+    fs::remove(path); // the user makes the file writable again
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), kNineKeys);
+}
+
+#ifndef _WIN32
+// A file size limit holds for root too: the file may grow to three keys and no further, as on a
+// disk that fills up during the save.
+TEST_F(SettingsStoreTest, SaveStopsAtTheFirstRefusedWriteAndOldContentStays) {
+    const std::string threeKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
+    controls.choices.CB_S = true;
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = threeKeys.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        SaveSettings(file, controls);
+    } catch (const ProfileWriteError& error) {
+        message = error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(message, "Unable to write to " + Utf8(path));
+    EXPECT_EQ(ReadBytes(path), threeKeys);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+#endif
+
+} // namespace
+} // namespace korvel
