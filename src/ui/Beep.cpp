@@ -1,0 +1,21 @@
+#include "Beep.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace {
+std::function<void()>& hook() {
+    static std::function<void()> value;
+    return value;
+}
+} // namespace
+
+void Beep() {
+    if (hook())
+        hook()();
+    else
+        QApplication::beep();
+}
+
+void SetBeepHook(std::function<void()> newHook) { hook() = std::move(newHook); }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+// The system's default beep for a refused character. Tests replace it to count the beeps, since
+// the offscreen platform makes no sound.
+void Beep();
+
+// Replaces what Beep() does; an empty function restores the system beep.
+void SetBeepHook(std::function<void()> hook);
