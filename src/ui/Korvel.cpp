@@ -1,14 +1,45 @@
-#include "ApplicationTitle.h"
-#include "Unit2.h"
+#include "Korvel.h"
 
-#include <QApplication>
+#include "MessageBox.h"
 
-// Placeholder start-up until the main window lands.
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-    TForm2 help;
-    help.setWindowTitle(ApplicationTitle());
-    help.show();
-    return app.exec();
+#include <QWidget>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+QString FailureReportText(const QString& message) {
+    // Compared as the code-page-1251 byte would be: every character outside ASCII lies above
+    // 127 in that code page as in Unicode, so the Unicode code decides the same way.
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ReportFailure(const QString& message) {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    ShowMessage(nullptr, FailureReportText(message), QMessageBox::Critical);
+}
+
+void ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            ReportFailure(QString::fromUtf8(failure.what()));
+        } catch (...) {
+            ReportFailure(QStringLiteral("Unknown failure"));
+        }
+    } catch (...) {
+        // Showing the report itself failed (no memory for the box, say): nothing is left to tell
+        // the user with, and the program goes on with the next event.
+    }
+}
+
+QPoint DesktopCentredPosition(QSize outer, const QRect& desktop) {
+    // Integer division truncates toward zero, as the placement rule wants for a negative gap.
+    const int left = (desktop.width() - outer.width()) / 2;
+    const int top = (desktop.height() - outer.height()) / 2;
+    return {desktop.left() + std::max(left, 0), desktop.top() + std::max(top, 0)};
 }

@@ -1,0 +1,468 @@
+// Drives the real main window with key and mouse events on the offscreen platform.
+
+#include "ApplicationTitle.h"
+#include "Beep.h"
+#include "CharacterPool.h"
+#include "ClockRandom.h"
+#include "CountField.h"
+#include "Cp1251.h"
+#include "MessageBox.h"
+#include "OtherSymbolsField.h"
+#include "OutputArea.h"
+#include "PasswordBatch.h"
+#include "TOptions.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const QString kEmptyPoolMessage = QStringLiteral("Выбери символы пароля!");
+
+struct Message {
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+std::filesystem::path ToPath(const QString& name) {
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+std::chrono::system_clock::time_point FixedClock() {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(1234567));
+}
+
+// What the window must show for a batch drawn from the fixed clock.
+QString ExpectedBatch(const korvel::TOptions& options) {
+    korvel::ClockRandom source(FixedClock);
+    std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
+    QString text = QString::fromStdU16String(korvel::DecodeCp1251(bytes));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> help_;
+    QList<Message> messages_;
+    int beeps_ = 0;
+
+    QString IniPath() const { return dir_.filePath(QStringLiteral("Korvel.ini")); }
+
+    void WriteIni(const QByteArray& content) {
+        QFile file(IniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    QByteArray ReadIni() const {
+        QFile file(IniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A window over the given settings file, shown and active as after start-up.
+    TForm1& Open(const std::filesystem::path& settings) {
+        form_ = std::make_unique<TForm1>(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
+        Form1 = form_.get();
+        help_ = std::make_unique<TForm2>();
+        Form2 = help_.get();
+        form_->show();
+        if (!QTest::qWaitForWindowActive(form_.get()))
+            qWarning("main window did not become active");
+        return *form_;
+    }
+    TForm1& Open() { return Open(ToPath(IniPath())); }
+
+    QWidget* Named(const QString& name) const {
+        return name == QLatin1String("Form1") ? form_.get()
+                                              : form_->findChild<QWidget*>(name);
+    }
+
+    static QString FocusName() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QFile::remove(IniPath());
+        messages_.clear();
+        beeps_ = 0;
+        SetMessageHook([this](const QString& text, QMessageBox::Icon icon) {
+            messages_.append({text, icon});
+        });
+        SetBeepHook([this] { ++beeps_; });
+        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+    }
+
+    void cleanup() {
+        if (form_)
+            form_->setAttribute(Qt::WA_DeleteOnClose, false);
+        Form2 = nullptr;
+        Form1 = nullptr;
+        help_.reset();
+        form_.reset();
+        SetMessageHook({});
+        SetBeepHook({});
+    }
+
+    void startWithoutFile_showsTheStartChoices() {
+        TForm1& w = Open();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Korvel  ver 1.0"));
+        QCOMPARE(w.size(), QSize(392, 409));
+        QVERIFY(w.CB_N->isChecked());
+        QVERIFY(w.CB_LS->isChecked());
+        for (QCheckBox* off : {w.CB_LB, w.CB_RS, w.CB_RB, w.CB_O, w.CB_S})
+            QVERIFY2(!off->isChecked(), qPrintable(off->objectName()));
+        QVERIFY(!w.Edit_Other->isEnabled());
+        QCOMPARE(w.Edit_Other->text(), QStringLiteral("@#$%&№()[]{}=+-*/|\\`~\"'^!?.,:;_"));
+        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("5"));
+        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("10"));
+        QVERIFY(w.Memo1->toPlainText().isEmpty());
+        QCOMPARE(FocusName(), QStringLiteral("CB_N"));
+    }
+
+    void startWithSavedChoices_restoresThem() {
+        // The other-symbols text in code page 1251: "Ёж#" (A8 E6 23).
+        WriteIni("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\n"
+                 "CB_S=1\r\nKSimv=5000\r\nKStrok=0\r\nOther=\xA8\xE6#\r\n");
+        TForm1& w = Open();
+        QVERIFY(!w.CB_N->isChecked());
+        QVERIFY(w.CB_LB->isChecked());
+        QVERIFY(w.CB_RS->isChecked());
+        QVERIFY(w.CB_O->isChecked());
+        QVERIFY(w.CB_S->isChecked());
+        QVERIFY(w.Edit_Other->isEnabled());
+        QCOMPARE(w.Edit_Other->text(), QStringLiteral("Ёж#"));
+        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("1024"));
+        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("1"));
+    }
+
+    void otherSymbolsField_followsItsBox_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse click") << "click";
+        QTest::newRow("Space") << "space";
+    }
+    void otherSymbolsField_followsItsBox() {
+        QFETCH(QString, how);
+        TForm1& w = Open();
+        const QString before = w.Edit_Other->text();
+        for (bool expected : {true, false, true}) {
+            if (how == QLatin1String("click")) {
+                QTest::mouseClick(w.CB_O, Qt::LeftButton, {}, QPoint(5, w.CB_O->height() / 2));
+            } else {
+                w.CB_O->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(w.CB_O, Qt::Key_Space);
+            }
+            QCOMPARE(w.CB_O->isChecked(), expected);
+            QCOMPARE(w.Edit_Other->isEnabled(), expected);
+            QCOMPARE(w.Edit_Other->text(), before);
+        }
+    }
+
+    void tabCycle_data() {
+        QTest::addColumn<bool>("otherOn");
+        QTest::addColumn<QStringList>("cycle");
+        const QStringList tail{"RxSpin_Simv", "RxSpin_Strok", "CB_S",     "Memo1",
+                               "But_Start",   "But_Help",     "But_Close", "CB_N"};
+        const QStringList head{"CB_N", "CB_LS", "CB_LB", "CB_RS", "CB_RB", "CB_O"};
+        QTest::newRow("other symbols off") << false << head + tail;
+        QTest::newRow("other symbols on") << true << head + QStringList{"Edit_Other"} + tail;
+    }
+    void tabCycle() {
+        QFETCH(bool, otherOn);
+        QFETCH(QStringList, cycle);
+        TForm1& w = Open();
+        w.CB_O->setChecked(otherOn);
+        w.CB_N->setFocus(Qt::TabFocusReason);
+        QStringList forward{FocusName()};
+        for (qsizetype i = 1; i < cycle.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forward << FocusName();
+        }
+        QCOMPARE(forward, cycle);
+        QStringList backward{FocusName()};
+        for (qsizetype i = 1; i < cycle.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << FocusName();
+        }
+        std::reverse(cycle.begin(), cycle.end());
+        QCOMPARE(backward, cycle);
+    }
+
+    void arrowKeys_moveAmongSiblings_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("down in the group") << "CB_N" << int(Qt::Key_Down) << "CB_LS";
+        QTest::newRow("right in the group") << "CB_LB" << int(Qt::Key_Right) << "CB_RS";
+        QTest::newRow("up wraps past the disabled field") << "CB_N" << int(Qt::Key_Up) << "CB_O";
+        QTest::newRow("left from Generate") << "But_Start" << int(Qt::Key_Left) << "Memo1";
+        QTest::newRow("right from Close wraps") << "But_Close" << int(Qt::Key_Right)
+                                                << "RxSpin_Simv";
+        QTest::newRow("alone in its group") << "CB_S" << int(Qt::Key_Down) << "CB_S";
+    }
+    void arrowKeys_moveAmongSiblings() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Open();
+        Named(from)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Named(from), Qt::Key(key));
+        QCOMPARE(FocusName(), to);
+    }
+
+    // Enter and Escape by focused control: which command the key runs.
+    void dialogKeys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("command");
+        const struct {
+            const char* focus;
+            const char* enter;
+        } rows[] = {
+            {"CB_N", "generate"},        {"CB_S", "generate"},       {"Edit_Other", "generate"},
+            {"RxSpin_Simv", "generate"}, {"RxSpin_Strok", "generate"}, {"Memo1", "generate"},
+            {"But_Start", "generate"},   {"But_Help", "help"},       {"But_Close", "close"},
+        };
+        for (const auto& row : rows) {
+            const QByteArray f(row.focus);
+            QTest::newRow(f + " Enter") << row.focus << int(Qt::Key_Return) << 0 << row.enter;
+            QTest::newRow(f + " keypad Enter")
+                << row.focus << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << row.enter;
+            QTest::newRow(f + " Escape") << row.focus << int(Qt::Key_Escape) << 0 << "close";
+            QTest::newRow(f + " Shift+Enter")
+                << row.focus << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none";
+            QTest::newRow(f + " Alt+Escape")
+                << row.focus << int(Qt::Key_Escape) << int(Qt::AltModifier) << "none";
+        }
+    }
+    void dialogKeys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, command);
+        TForm1& w = Open();
+        w.CB_O->setChecked(true);
+        QSignalSpy closed(&w, &TForm1::Closed);
+        QWidget* target = Named(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(FocusName(), focus);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const bool generated = !w.Memo1->toPlainText().isEmpty();
+        const bool helped = help_->isVisible();
+        const bool closedNow = closed.count() == 1;
+        QCOMPARE(generated, command == QLatin1String("generate"));
+        QCOMPARE(helped, command == QLatin1String("help"));
+        QCOMPARE(closedNow, command == QLatin1String("close"));
+        QCOMPARE(w.isVisible(), !closedNow);
+    }
+
+    void ctrlEnterInOutput_insertsLineBreak() {
+        TForm1& w = Open();
+        QTest::keyClick(w.But_Start, Qt::Key_Return);
+        const QString batch = w.Memo1->toPlainText();
+        QTest::keyClick(w.Memo1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("\n") + batch);
+    }
+
+    void generate_leavesTextCaretAndFocus() {
+        TForm1& w = Open();
+        w.CB_RB->setChecked(true);
+        w.RxSpin_Strok->SetValue(300);
+        w.RxSpin_Simv->SetValue(700);
+        // A scrolled view and a selection from an earlier batch must not survive.
+        QTest::mouseClick(w.But_Start, Qt::LeftButton);
+        w.Memo1->selectAll();
+        w.Memo1->verticalScrollBar()->setValue(w.Memo1->verticalScrollBar()->maximum());
+        QTest::mouseClick(w.But_Start, Qt::LeftButton);
+
+        korvel::TOptions options;
+        options.CB_RB = true;
+        options.KStrok = 300;
+        options.KSimv = 700;
+        const QString text = w.Memo1->toPlainText();
+        QCOMPARE(text, ExpectedBatch(options));
+        QVERIFY(!text.endsWith(u'\n'));
+        QCOMPARE(text.count(u'\n'), 299);
+        const QTextCursor caret = w.Memo1->textCursor();
+        QCOMPARE(caret.position(), 0);
+        QVERIFY(!caret.hasSelection());
+        QCOMPARE(w.Memo1->verticalScrollBar()->value(), 0);
+        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // One count field holds the focus and a freshly typed text; Enter reads it before any
+    // leaving could clamp it, and moving the focus to the output afterwards clamps it.
+    void generate_withUnusualCounts_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("2000 characters") << "RxSpin_Simv" << "2000" << 10 << 2000 << "1024";
+        QTest::newRow("no passwords") << "RxSpin_Strok" << "0" << 0 << 0 << "1";
+        QTest::newRow("negative count of passwords") << "RxSpin_Strok" << "-5" << 0 << 0 << "1";
+        QTest::newRow("empty lines") << "RxSpin_Simv" << "-3" << 10 << 0 << "1";
+        QTest::newRow("2000 passwords") << "RxSpin_Strok" << "2000" << 2000 << 5 << "1024";
+        QTest::newRow("an emptied field reads 1") << "RxSpin_Simv" << "" << 10 << 1 << "";
+        QTest::newRow("plus sign stays") << "RxSpin_Simv" << "+5" << 10 << 5 << "+5";
+        QTest::newRow("leading zeros stay") << "RxSpin_Strok" << "007" << 7 << 5 << "007";
+    }
+    void generate_withUnusualCounts() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
+        QFETCH(int, length);
+        QFETCH(QString, after);
+        Open();
+        auto* count = qobject_cast<CountField*>(Named(field));
+        count->setFocus(Qt::MouseFocusReason);
+        count->selectAll();
+        QTest::keyClicks(count, typed);
+        if (typed.isEmpty())
+            QTest::keyClick(count, Qt::Key_Delete);
+        QTest::keyClick(count, Qt::Key_Return);
+        const QString text = form_->Memo1->toPlainText();
+        const QStringList got = lines == 0 ? QStringList() : text.split(u'\n');
+        QCOMPARE(text.isEmpty(), lines == 0);
+        QCOMPARE(got.size(), lines);
+        for (const QString& line : got)
+            QCOMPARE(line.size(), length);
+        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        QCOMPARE(count->text(), after);
+    }
+
+    void emptyPool_showsMessageAndKeepsOldText_data() {
+        QTest::addColumn<bool>("otherOn");
+        QTest::newRow("nothing ticked") << false;
+        QTest::newRow("only other symbols, empty") << true;
+    }
+    void emptyPool_showsMessageAndKeepsOldText() {
+        QFETCH(bool, otherOn);
+        TForm1& w = Open();
+        QTest::mouseClick(w.But_Start, Qt::LeftButton);
+        const QString old = w.Memo1->toPlainText();
+        QTextCursor caret = w.Memo1->textCursor();
+        caret.setPosition(3);
+        w.Memo1->setTextCursor(caret);
+        w.CB_N->setChecked(false);
+        w.CB_LS->setChecked(false);
+        w.CB_O->setChecked(otherOn);
+        w.Edit_Other->clear();
+        // A count field holding 0 is not read, so it is not clamped either.
+        w.RxSpin_Strok->setFocus(Qt::MouseFocusReason);
+        w.RxSpin_Strok->setText(QStringLiteral("0"));
+        QTest::keyClick(w.RxSpin_Strok, Qt::Key_Return);
+
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].text, kEmptyPoolMessage);
+        QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(w.Memo1->toPlainText(), old);
+        QCOMPARE(w.Memo1->textCursor().position(), 3);
+        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("0"));
+        QCOMPARE(FocusName(), QStringLiteral("RxSpin_Strok"));
+    }
+
+    void closeWithSaveTicked_writesTheChoices_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+    void closeWithSaveTicked_writesTheChoices() {
+        QFETCH(QString, how);
+        TForm1& w = Open();
+        w.CB_S->setChecked(true);
+        w.CB_RS->setChecked(true);
+        // No leaving happens on close: the unclamped number is what gets saved.
+        w.RxSpin_Simv->setFocus(Qt::MouseFocusReason);
+        w.RxSpin_Simv->setText(QStringLiteral("9999"));
+        QSignalSpy closed(&w, &TForm1::Closed);
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(w.But_Close, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(w.RxSpin_Simv, Qt::Key_Escape);
+        else
+            w.close();
+        QCOMPARE(closed.count(), 1);
+        const QByteArray ini = ReadIni();
+        QVERIFY2(ini.contains("CB_RS=1"), ini.constData());
+        QVERIFY2(ini.contains("KSimv=9999"), ini.constData());
+        QVERIFY2(ini.contains("CB_S=1"), ini.constData());
+    }
+
+    void closeWithSaveCleared_writesNothing() {
+        TForm1& w = Open();
+        QSignalSpy closed(&w, &TForm1::Closed);
+        QTest::keyClick(w.CB_N, Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!QFile::exists(IniPath()));
+    }
+
+    void closeWithUnwritableFile_reportsAndStaysOpen() {
+        // A file stands where the settings folder should be, so no write can succeed.
+        const QString blocker = dir_.filePath(QStringLiteral("blocker"));
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const auto settings = ToPath(blocker) / "Korvel.ini";
+        TForm1& w = Open(settings);
+        w.CB_S->setChecked(true);
+        w.CB_LB->setChecked(true);
+        QSignalSpy closed(&w, &TForm1::Closed);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTest::keyClick(w.CB_N, Qt::Key_Escape);
+            QCOMPARE(messages_.size(), attempt);
+            QCOMPARE(messages_.last().icon, QMessageBox::Critical);
+            QCOMPARE(messages_.last().text,
+                     QStringLiteral("Unable to write to %1.")
+                         .arg(QString::fromStdString(settings.string())));
+            QVERIFY(w.isVisible());
+            QVERIFY(w.CB_LB->isChecked());
+            QCOMPARE(closed.count(), 0);
+        }
+        w.CB_S->setChecked(false);
+        QTest::keyClick(w.CB_N, Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(messages_.size(), 2);
+    }
+
+    void countButtonClick_clampsTheOtherField() {
+        TForm1& w = Open();
+        w.RxSpin_Strok->setFocus(Qt::MouseFocusReason);
+        w.RxSpin_Strok->setText(QStringLiteral("0"));
+        QWidget* button = w.RxSpin_Simv->SpinButton();
+        // The upper-left corner of the button is its up half.
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("1"));
+        QCOMPARE(FocusName(), QStringLiteral("RxSpin_Simv"));
+        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("6"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
