@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Starts the built program under a real X server as a user would: keys and clicks through
+# xdotool, the passwords read back through the clipboard, and Korvel.ini checked after closing.
+# Exits 77 (skipped) when the X tools are missing.
+set -euo pipefail
+
+program=${1:?usage: e2e.sh <path to Korvel>}
+for tool in xvfb-run openbox xdotool xclip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
+    exit 77
+  fi
+done
+
+if [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
+  # The program goes into a folder of its own, so its Korvel.ini is this run's alone.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp "$program" "$work/Korvel"
+  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$work/Korvel"
+  exit $?
+fi
+
+work=$(dirname "$program")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+openbox >/dev/null 2>&1 &
+sleep 0.5
+"$program" >"$work/stdout" 2>&1 &
+pid=$!
+
+window=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
+  fail "the main window did not appear"
+xdotool windowactivate --sync "$window"
+sleep 0.3
+
+# The focus starts on the digits box. Six Tabs reach the characters-per-password field (the
+# other-symbols field is disabled), whose text is then all selected.
+xdotool key --delay 60 Tab Tab Tab Tab Tab Tab
+xdotool type --delay 60 12
+xdotool key --delay 60 Tab
+xdotool type --delay 60 3
+# On to the save box; Space ticks it.
+xdotool key --delay 60 Tab space
+# Generate, by a click on its button (16, 376, 128 x 25 in the window).
+xdotool mousemove --window "$window" 80 388 click 1
+sleep 0.5
+
+# The passwords take the focus: select them all and copy.
+xdotool key --delay 60 ctrl+a ctrl+c
+sleep 0.3
+passwords=$(xclip -o -selection clipboard) || fail "nothing on the clipboard"
+lines=$(printf '%s\n' "$passwords" | wc -l)
+[ "$lines" -eq 3 ] || fail "expected 3 passwords, got $lines: $passwords"
+printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-z]{12}$' &&
+  fail "a password is not 12 digits and small Latin letters: $passwords"
+
+# Escape closes the window, which saves the choices since the save box is ticked.
+xdotool key Escape
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
+wait "$pid" || fail "the program ended with code $?"
+
+ini="$work/Korvel.ini"
+[ -f "$ini" ] || fail "no Korvel.ini beside the program"
+for line in 'CB_N=1' 'CB_LS=1' 'CB_LB=0' 'CB_S=1' 'KSimv=12' 'KStrok=3'; do
+  grep -Eqx "$line"$'\r'"?" "$ini" || fail "Korvel.ini lacks $line: $(cat "$ini")"
+done
+echo "passed: 3 passwords of 12 characters, choices saved"
