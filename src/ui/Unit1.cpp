@@ -22,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <array>
 #include <span>
@@ -187,6 +189,14 @@ void TForm1::CreateControls() {
     }};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
+
+    // The classic frame with its caption on the top line: the fixed layout leaves no room for a
+    // caption above the frame, as Fusion draws it.
+    if (QStyle* frames = QStyleFactory::create(QStringLiteral("Windows"))) {
+        frames->setParent(this);
+        for (QGroupBox* box : {GBox_Simv, GBox_Kolvo, GBox_Save})
+            box->setStyle(frames);
+    }
 
     // Start states.
     CB_N->setChecked(true);
