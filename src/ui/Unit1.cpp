@@ -104,12 +104,15 @@ TForm1::TForm1(std::filesystem::path settingsPath, std::unique_ptr<korvel::Rando
     // A desktop session that ends takes the program down without the closing step: nothing is
     // saved then, whatever the save box says.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
-    connect(qApp, &QApplication::focusChanged, this, [this] { MarkActiveButton(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkActiveButton(); });
     // A failure while loading is reported, and the window is still created and used.
     Guarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // QWidget's destructor still moves the focus, when this object is only a QWidget any more.
+    disconnect(focusWatch_);
+}
 
 void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));

@@ -91,6 +91,7 @@ private:
     korvel::ProfileFile settings_;
     std::unique_ptr<korvel::RandomSource> source_;
     bool sessionEnding_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 extern TForm1* Form1;

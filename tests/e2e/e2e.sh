@@ -22,7 +22,12 @@ if [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
 fi
 
 work=$(dirname "$program")
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the program's output:" >&2
+  cat "$work/stdout" >&2 || true
+  exit 1
+}
 
 openbox >/dev/null 2>&1 &
 sleep 0.5
