@@ -47,7 +47,7 @@ void CountFieldButton::paintEvent(QPaintEvent*) {
     painter.drawLine(area.bottomLeft(), area.topRight());
 
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal size = std::max<qreal>(2.0, std::min(width(), height()) / 6.0);
+    const qreal size = std::max<qreal>(2.0, std::min(width(), height()) / 5.5);
     DrawArrow(painter, QPointF(width() / 3.0, height() / 3.0), size, true);
     DrawArrow(painter, QPointF(width() * 2.0 / 3.0, height() * 2.0 / 3.0), size, false);
 }

@@ -18,8 +18,9 @@ public:
 
     // Shows code-page-1251 bytes exactly as given, as loaded from the settings file.
     void SetBytes(std::string_view cp1251);
-    // The text as code-page-1251 bytes. A character the code page has no byte for, which only
-    // setText() from code can bring in, becomes '?'.
+    // The text as code-page-1251 bytes. U+FFFD, the decoder's stand-in for byte 0x98, goes back
+    // to 0x98, so every loaded byte round-trips. Text that passed the filter has a byte for every
+    // character; anything else would become '?'.
     std::string Bytes() const;
 
 protected:
