@@ -5,6 +5,7 @@
 #include "CharacterPool.h"
 #include "ClockRandom.h"
 #include "CountField.h"
+#include "CountFieldButton.h"
 #include "Cp1251.h"
 #include "MessageBox.h"
 #include "OtherSymbolsField.h"
@@ -387,12 +388,15 @@ private slots:
 
     void closeWithSaveTicked_writesTheChoices_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("Close button") << "button";
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("close box") << "close";
+        QTest::addColumn<QByteArray>("savedSimv");
+        // A click on the button takes the focus out of the count field first, which clamps it.
+        QTest::newRow("Close button") << "button" << QByteArray("KSimv=1024");
+        QTest::newRow("Escape") << "escape" << QByteArray("KSimv=9999");
+        QTest::newRow("close box") << "close" << QByteArray("KSimv=9999");
     }
     void closeWithSaveTicked_writesTheChoices() {
         QFETCH(QString, how);
+        QFETCH(QByteArray, savedSimv);
         TForm1& w = Open();
         w.CB_S->setChecked(true);
         w.CB_RS->setChecked(true);
@@ -409,7 +413,7 @@ private slots:
         QCOMPARE(closed.count(), 1);
         const QByteArray ini = ReadIni();
         QVERIFY2(ini.contains("CB_RS=1"), ini.constData());
-        QVERIFY2(ini.contains("KSimv=9999"), ini.constData());
+        QVERIFY2(ini.contains(savedSimv), ini.constData());
         QVERIFY2(ini.contains("CB_S=1"), ini.constData());
     }
 
