@@ -9,11 +9,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -42,6 +42,7 @@ private slots:
     void escapeHides();
     void otherKeysReachHelpText_data();
     void otherKeysReachHelpText();
+    void closeOnlyHides_data();
     void closeOnlyHides();
     void firstShowingCentredWithCaretAtStart();
     void laterShowingKeepsPlaceAndText_data();
@@ -203,34 +204,36 @@ void HelpWindowTest::otherKeysReachHelpText() {
     QCOMPARE(memo->toPlainText(), text); // read-only all the same
 }
 
-void HelpWindowTest::closeOnlyHides() {
-    QWidget mainWindow;
-    mainWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    auto* owned = new TForm2(&mainWindow); // as start-up makes it: owned by the main window
-    QPointer<TForm2> help(owned);
-    QVERIFY(help->isWindow());
+void HelpWindowTest::closeOnlyHides_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<bool>("mainWindowVisible");
+    QTest::newRow("on its own") << false << false;
+    QTest::newRow("owned by the main window") << true << true;
+    QTest::newRow("owned by a hidden main window") << true << false;
+}
 
-    for (auto* window : {static_cast<TForm2*>(help), form.get()}) {
-        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        window->ShowAndRaise();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(window->close());
-        QVERIFY(!window->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!window->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(lastClosed.count(), 0);
-    }
-    mainWindow.hide();
-    // Alone on screen, the parentless window closes without ending the program either.
-    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    form->ShowAndRaise();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QVERIFY(form->close());
-    QCOMPARE(lastClosed.count(), 0);
+// Closed while the application's event loop runs, as a user would close it: the loop must go
+// on until the test itself ends it.
+void HelpWindowTest::closeOnlyHides() {
+    QFETCH(bool, owned);
+    QFETCH(bool, mainWindowVisible);
+    QWidget mainWindow;
+    if (mainWindowVisible)
+        mainWindow.show();
+    // As start-up makes it when owned: a window of its own, deleted with the main window.
+    QPointer<TForm2> help = owned ? new TForm2(&mainWindow) : form.get();
+    QVERIFY(help->isWindow());
+    help->ShowAndRaise();
+    QVERIFY(QTest::qWaitForWindowExposed(help.data()));
+
+    QTimer::singleShot(0, help.data(), [&help] { QVERIFY(help->close()); });
+    QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(!help.isNull());
-    QVERIFY(mainWindow.isHidden());
+    QVERIFY(!help->isVisible());
+    QCOMPARE(mainWindow.isVisible(), mainWindowVisible);
 }
 
 void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
@@ -246,13 +249,14 @@ void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
 }
 
 void HelpWindowTest::laterShowingKeepsPlaceAndText_data() {
-    QTest::addColumn<bool>("closeFirst");
-    QTest::newRow("shown again while open") << false;
-    QTest::newRow("closed and shown again") << true;
+    QTest::addColumn<QString>("between");
+    QTest::newRow("shown again while open") << "nothing";
+    QTest::newRow("closed and shown again") << "close";
+    QTest::newRow("minimised and shown again") << "minimise";
 }
 
 void HelpWindowTest::laterShowingKeepsPlaceAndText() {
-    QFETCH(bool, closeFirst);
+    QFETCH(QString, between);
     showActive();
     auto* memo = child<QPlainTextEdit>("Memo1");
     // The user moves the window, scrolls and selects a word.
@@ -267,12 +271,16 @@ void HelpWindowTest::laterShowingKeepsPlaceAndText() {
     memo->verticalScrollBar()->setValue(3);
     const int scroll = memo->verticalScrollBar()->value();
 
-    if (closeFirst) {
+    if (between == QLatin1String("close")) {
         form->close();
         QVERIFY(!form->isVisible());
+    } else if (between == QLatin1String("minimise")) {
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
     }
     form->ShowAndRaise();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(form->isVisible() && !form->isMinimized());
     QCOMPARE(form->pos(), moved);
     QCOMPARE(memo->verticalScrollBar()->value(), scroll);
     QCOMPARE(memo->textCursor().anchor(), 120);
@@ -334,6 +342,9 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     const QRect headerPlace = header->geometry();
     const QRect linkPlace = child<QLabel>("SText_Site")->geometry();
     QCOMPARE(memo->geometry(), form->rect());
+    // In its normal state the window cannot be dragged to another size.
+    QCOMPARE(form->minimumSize(), QSize(392, 423));
+    QCOMPARE(form->maximumSize(), QSize(392, 423));
 
     form->showMaximized();
     QTRY_VERIFY(form->width() > 392 && form->height() > 423);
@@ -344,6 +355,7 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     form->showNormal();
     QTRY_COMPARE(form->size(), QSize(392, 423));
     QCOMPARE(memo->geometry(), form->rect());
+    QCOMPARE(form->maximumSize(), QSize(392, 423));
 }
 
 QTEST_MAIN(HelpWindowTest)
