@@ -245,6 +245,8 @@ void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->textCursor().position(), 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    // Every line of the help text is a line of the text area, the empty ones at the end too.
+    QCOMPARE(memo->document()->blockCount(), 44);
     QCOMPARE(form->size(), QSize(392, 423));
 }
 
