@@ -18,6 +18,7 @@ test_pkgs=(
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
+  llvm                                          # llvm-rc compiles the Windows resources in a test
 )
 
 want=("${build_pkgs[@]}")

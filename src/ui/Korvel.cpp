@@ -1,11 +1,15 @@
 #include "Korvel.h"
 
 #include "ApplicationTitle.h"
+#include "KorvelIcon.h"
+#include "KorvelStyle.h"
 #include "MessageBox.h"
 #include "SettingsStore.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,7 +19,6 @@
 
 #include <filesystem>
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -95,15 +98,11 @@ void ReportCurrentException() noexcept {
     }
 }
 
-QPoint DesktopCentredPosition(QSize outer, const QRect& desktop) {
-    // Integer division truncates toward zero, as the placement rule wants for a negative gap.
-    const int left = (desktop.width() - outer.width()) / 2;
-    const int top = (desktop.height() - outer.height()) / 2;
-    return {desktop.left() + std::max(left, 0), desktop.top() + std::max(top, 0)};
-}
-
 std::unique_ptr<TForm1> StartKorvel() {
     SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+    // Hints wake up after half a second; the application takes the style over.
+    QApplication::setStyle(new KorvelStyle);
+    QApplication::setWindowIcon(KorvelIcon());
 
     // The settings live beside the executable, wherever the program was started from.
     auto form1 = std::make_unique<TForm1>(
@@ -121,12 +120,12 @@ std::unique_ptr<TForm1> StartKorvel() {
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
     // manager has framed the window, so the first guess is set right after the first showing.
     const QSize guessed = Form1->frameGeometry().size();
-    Form1->move(DesktopCentredPosition(guessed, Desktop()));
+    Form1->move(CentredOnDesktop(Desktop(), guessed));
     ShowAsRequested(*Form1);
     QTimer::singleShot(100, Form1, [guessed] {
         const QSize outer = Form1->frameGeometry().size();
         if (outer != guessed && Form1->windowState() == Qt::WindowNoState)
-            Form1->move(DesktopCentredPosition(outer, Desktop()));
+            Form1->move(CentredOnDesktop(Desktop(), outer));
     });
     return form1;
 }

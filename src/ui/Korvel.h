@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 
 #include <exception>
@@ -30,11 +27,6 @@ void ReportFailure(const QString& message);
 // Reports whatever `handler` throws, so that no exception travels through Qt's own frames (they
 // are built without exception support). Returns false when the handler failed.
 template <class Handler> bool Guarded(Handler&& handler) noexcept;
-
-// Where a window of the given outer size goes on its first showing: centred on the desktop
-// (all monitors together), each half-difference truncated toward zero, never left of or above
-// the desktop's corner.
-QPoint DesktopCentredPosition(QSize outer, const QRect& desktop);
 
 // --- implementation of the template
 

@@ -1,4 +1,4 @@
-// The failure report, the last net under every event, and the first-showing placement.
+// The failure report and the last net under every event.
 
 #include "ApplicationTitle.h"
 #include "Korvel.h"
@@ -100,28 +100,6 @@ private slots:
         QCOMPARE(messages_[0].text, QStringLiteral("Unable to write to /x."));
     }
 
-    void centredPosition_data() {
-        QTest::addColumn<QSize>("outer");
-        QTest::addColumn<QRect>("desktop");
-        QTest::addColumn<QPoint>("expected");
-        QTest::newRow("fits") << QSize(400, 440) << QRect(0, 0, 1024, 768) << QPoint(312, 164);
-        QTest::newRow("odd gap truncates") << QSize(401, 441) << QRect(0, 0, 1024, 768)
-                                           << QPoint(311, 163);
-        QTest::newRow("larger than the desktop") << QSize(900, 700) << QRect(0, 0, 800, 600)
-                                                 << QPoint(0, 0);
-        QTest::newRow("wider only") << QSize(900, 100) << QRect(0, 0, 800, 600)
-                                    << QPoint(0, 250);
-        QTest::newRow("two monitors") << QSize(400, 400) << QRect(0, 0, 3840, 1080)
-                                      << QPoint(1720, 340);
-        QTest::newRow("desktop starting left of zero")
-            << QSize(400, 400) << QRect(-1920, 0, 3840, 1080) << QPoint(-200, 340);
-    }
-    void centredPosition() {
-        QFETCH(QSize, outer);
-        QFETCH(QRect, desktop);
-        QFETCH(QPoint, expected);
-        QCOMPARE(DesktopCentredPosition(outer, desktop), expected);
-    }
 };
 
 int main(int argc, char* argv[]) {

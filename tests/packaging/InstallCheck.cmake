@@ -1,0 +1,41 @@
+# cmake -D BUILD_DIR=... -D DEST=... [-D APPSTREAMCLI=...] -P InstallCheck.cmake
+file(REMOVE_RECURSE ${DEST})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DEST} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+  usr/bin/Korvel
+  usr/share/applications/org.example.Korvel.desktop
+  usr/share/metainfo/org.example.Korvel.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/org.example.Korvel.svg
+  usr/share/icons/hicolor/16x16/apps/org.example.Korvel.png
+  usr/share/icons/hicolor/32x32/apps/org.example.Korvel.png
+  usr/share/icons/hicolor/48x48/apps/org.example.Korvel.png
+  usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png)
+foreach(path IN LISTS expected)
+  if(NOT EXISTS ${DEST}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# The desktop entry starts the installed program by the name it was installed under.
+file(STRINGS ${DEST}/usr/share/applications/org.example.Korvel.desktop exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=Korvel")
+  message(FATAL_ERROR "unexpected ${exec}")
+endif()
+file(READ ${DEST}/usr/share/metainfo/org.example.Korvel.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"1\\.0\\.0\\.0\"")
+  message(FATAL_ERROR "the metainfo lacks release 1.0.0.0")
+endif()
+
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --strict ${DEST}
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree failed: ${result}")
+  endif()
+endif()

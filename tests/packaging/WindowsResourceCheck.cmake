@@ -1,0 +1,43 @@
+# cmake -D RC=llvm-rc -D RC_FILE=Korvel.rc -D RES_FILE=Korvel.res -P WindowsResourceCheck.cmake
+execute_process(COMMAND ${RC} -no-preprocess -fo ${RES_FILE} ${RC_FILE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${RC} could not compile ${RC_FILE}")
+endif()
+file(READ ${RES_FILE} res HEX)
+
+# Text in a compiled resource is UTF-16LE.
+function(utf16 out text)
+  string(HEX "${text}" hex)
+  string(REGEX REPLACE "(..)" "\\100" hex "${hex}")
+  set(${out} ${hex} PARENT_SCOPE)
+endfunction()
+
+function(expect what regex)
+  string(REGEX MATCH "${regex}" found "${res}")
+  if(NOT found)
+    message(FATAL_ERROR "missing from the compiled resources: ${what}")
+  endif()
+endfunction()
+
+# VS_FIXEDFILEINFO: signature 0xFEEF04BD, structure version 1.0, then file version and product
+# version 1.0.0.0, each as two 32-bit words, high word first; all little-endian.
+set(one_zero "00000100") # 0x00010000: 1.0
+set(zero_zero "00000000")
+expect("file and product version 1.0.0.0"
+       "bd04effe${one_zero}${one_zero}${zero_zero}${one_zero}${zero_zero}")
+utf16(block "041904E3")
+expect("string block Russian / 1251" "${block}")
+foreach(pair "ProductName;Korvel" "FileDescription;Korvel" "FileVersion;1.0.0.0"
+             "ProductVersion;1.0.0.0")
+  list(GET pair 0 key)
+  list(GET pair 1 value)
+  utf16(k "${key}")
+  utf16(v "${value}")
+  # A value follows its key's terminating zero, padded to a 32-bit boundary.
+  expect("${key} ${value}" "${k}0000(0000)?${v}0000")
+endforeach()
+utf16(translation "Translation")
+expect("translation 0x419, 1251" "${translation}0000(0000)?1904e304")
+# The icon directory: 32 x 32 and 16 x 16, 16 colours, one plane, 4 bits per pixel.
+expect("32 x 32 icon in 16 colours" "2020100001000400")
+expect("16 x 16 icon in 16 colours" "1010100001000400")

@@ -1,0 +1,224 @@
+#include "HelpText.h"
+
+#include "LinkText.h"
+#include "MakerInfo.h"
+#include "WindowPlacement.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrlQuery>
+
+// The help window's texts, link texts and first placement, without any window.
+class HelpTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void helpTextShape();
+    void helpTextLinesFollowTheLayout();
+    void helpTextBlocks_data();
+    void helpTextBlocks();
+    void settingsCaptionIsQuotedAcrossTwoLines();
+    void headerLine();
+    void lowerAsciiLetters_data();
+    void lowerAsciiLetters();
+    void linksAreLoweredAndUnencoded();
+    void centredOnDesktop_data();
+    void centredOnDesktop();
+};
+
+void HelpTextTest::helpTextShape() {
+    const QStringList lines = HelpTextLines();
+    QCOMPARE(lines.size(), 44);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(lines[i].isEmpty(), qPrintable(QString::number(i + 1)));
+    QVERIFY(!lines[5].isEmpty());
+    QVERIFY(lines[42].isEmpty());
+    QVERIFY(lines[43].isEmpty());
+    QVERIFY(!lines[41].isEmpty());
+    qsizetype longest = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r'), qPrintable(line));
+        longest = std::max(longest, line.size());
+    }
+    QCOMPARE(longest, 53);
+}
+
+// Every line is one of the few shapes the layout allows, in a place where that shape may stand.
+void HelpTextTest::helpTextLinesFollowTheLayout() {
+    static const QRegularExpression paragraphStart(QStringLiteral("^ {5}[^ -]"));
+    static const QRegularExpression paragraphMore(QStringLiteral("^ [^ ]"));
+    static const QRegularExpression itemStart(QStringLiteral("^ {5}- [^ ]"));
+    static const QRegularExpression itemMore(QStringLiteral("^ {7}[^ ]"));
+    const QString separator = QStringLiteral("     - - - ");
+
+    enum class Shape { Empty, ParagraphStart, ParagraphMore, ItemStart, ItemMore, Separator };
+    const QStringList lines = HelpTextLines();
+    Shape previous = Shape::Empty;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const QByteArray where = QByteArray::number(i + 1) + ": " + line.toUtf8();
+        Shape shape;
+        if (line.isEmpty())
+            shape = Shape::Empty;
+        else if (line == separator)
+            shape = Shape::Separator;
+        else if (itemStart.match(line).hasMatch())
+            shape = Shape::ItemStart;
+        else if (itemMore.match(line).hasMatch())
+            shape = Shape::ItemMore;
+        else if (paragraphStart.match(line).hasMatch())
+            shape = Shape::ParagraphStart;
+        else if (paragraphMore.match(line).hasMatch())
+            shape = Shape::ParagraphMore;
+        else
+            QFAIL("no layout shape: " + where);
+        QVERIFY2(shape == Shape::Empty || !line.endsWith(u' ') || shape == Shape::Separator,
+                 where.constData());
+
+        switch (shape) {
+        case Shape::ParagraphStart:
+            // After an empty line, or the disclaimer directly under the separator.
+            QVERIFY2(previous == Shape::Empty || previous == Shape::Separator, where.constData());
+            break;
+        case Shape::ParagraphMore:
+            QVERIFY2(previous == Shape::ParagraphStart || previous == Shape::ParagraphMore,
+                     where.constData());
+            break;
+        case Shape::ItemStart:
+            QVERIFY2(previous != Shape::Empty && previous != Shape::Separator, where.constData());
+            break;
+        case Shape::ItemMore:
+            QVERIFY2(previous == Shape::ItemStart, where.constData());
+            break;
+        case Shape::Separator:
+            QVERIFY2(i >= 2 && lines[i - 1].isEmpty() && lines[i - 2].isEmpty(), where.constData());
+            break;
+        case Shape::Empty:
+            break;
+        }
+        previous = shape;
+    }
+}
+
+void HelpTextTest::helpTextBlocks_data() {
+    QTest::addColumn<int>("first"); // line number, counted from 1
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("mustContain");
+    QTest::addColumn<QString>("before");
+
+    const QString empty;
+    QTest::newRow("purpose") << 6 << 3 << QStringList{} << empty;
+    QTest::newRow("how to generate")
+        << 10 << 7 << QStringList{QStringLiteral("(от 1 до 1024)")} << empty;
+    QTest::newRow("editing") << 18 << 2 << QStringList{} << empty;
+    QTest::newRow("copying") << 21 << 5 << QStringList{} << empty;
+    QTest::newRow("capacity") << 27 << 6 << QStringList{QStringLiteral("1024")} << empty;
+    QTest::newRow("keeping the settings") << 34 << 3 << QStringList{} << empty;
+    QTest::newRow("disclaimer") << 40 << 3 << QStringList{} << QStringLiteral("     - - - ");
+}
+
+void HelpTextTest::helpTextBlocks() {
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QStringList, mustContain);
+    QFETCH(QString, before);
+    const QStringList lines = HelpTextLines();
+    const int last = first + count - 1;
+    for (int n = first; n <= last; ++n)
+        QVERIFY2(!lines[n - 1].isEmpty(), qPrintable(QString::number(n)));
+    QVERIFY(lines[last].isEmpty());
+    // Paragraphs stand apart by an empty line; the disclaimer sits directly under the separator.
+    QCOMPARE(lines[first - 2], before);
+    const QString block = lines.mid(first - 1, count).join(u'\n');
+    for (const QString& text : mustContain)
+        QVERIFY2(block.contains(text), qPrintable(text));
+}
+
+void HelpTextTest::settingsCaptionIsQuotedAcrossTwoLines() {
+    const QStringList block = HelpTextLines().mid(33, 3);
+    const QString caption = QStringLiteral("\"Сохранять настройки при выходе из программы\"");
+    // Joined back at the line break with a single blank, the caption reads whole.
+    QString joined;
+    for (const QString& line : block)
+        joined += (joined.isEmpty() ? line : line.mid(1).prepend(u' '));
+    QVERIFY(joined.contains(caption));
+    const auto opening =
+        std::find_if(block.begin(), block.end(), [](const QString& l) { return l.contains(u'"'); });
+    QVERIFY(opening != block.end());
+    QVERIFY2(!opening->contains(caption), "the caption should be broken across two lines");
+}
+
+void HelpTextTest::headerLine() {
+    const QStringList lines = HeaderTextLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].isEmpty() && lines[1].isEmpty() && lines[2].isEmpty());
+    const QString& line = lines[3];
+    QCOMPARE(line.size(), 96);
+    const QString town = QString::fromUtf16(MakerTown);
+    QVERIFY(line.startsWith(QStringLiteral("     ") + town));
+    QCOMPARE(line.mid(85), QStringLiteral("август 2003"));
+    const QString gap = line.mid(5 + town.size(), 85 - 5 - town.size());
+    QCOMPARE(gap, QString(gap.size(), u' '));
+}
+
+void HelpTextTest::lowerAsciiLetters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lowered");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("site") << QStringLiteral("Korvel.Example.ORG")
+                          << QStringLiteral("korvel.example.org");
+    QTest::newRow("neighbours of A and Z")
+        << QStringLiteral("@AZ[`az{") << QStringLiteral("@az[`az{");
+    QTest::newRow("latin-1 capitals stay")
+        << QStringLiteral("ÉCOLE.ÄÖ") << QStringLiteral("École.ÄÖ");
+    QTest::newRow("cyrillic stays")
+        << QStringLiteral("ПОЧТА@Mail.RU") << QStringLiteral("ПОЧТА@mail.ru");
+    QTest::newRow("fullwidth stays") << QStringLiteral("ＡB") << QStringLiteral("Ａb");
+}
+
+void HelpTextTest::lowerAsciiLetters() {
+    QFETCH(QString, text);
+    QFETCH(QString, lowered);
+    QCOMPARE(LowerAsciiLetters(text), lowered);
+}
+
+void HelpTextTest::linksAreLoweredAndUnencoded() {
+    QCOMPARE(SiteLink().toString(), QStringLiteral("http://korvel.example.org"));
+    const QString title = QStringLiteral("Korvel  ver 1.0");
+    const QUrl mail = MailLink(title);
+    QCOMPARE(mail.toString(),
+             QStringLiteral("mailto:support@korvel.example.org?subject=Korvel  ver 1.0"));
+    QCOMPARE(mail.path(), QStringLiteral("support@korvel.example.org"));
+    QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), title);
+    QVERIFY(mail.toEncoded().endsWith("?subject=Korvel%20%20ver%201.0"));
+}
+
+void HelpTextTest::centredOnDesktop_data() {
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("expected");
+
+    QTest::newRow("fits") << QRect(0, 0, 1024, 768) << QSize(400, 450) << QPoint(312, 159);
+    QTest::newRow("odd halves truncate")
+        << QRect(0, 0, 1025, 769) << QSize(400, 450) << QPoint(312, 159);
+    QTest::newRow("exactly the desktop")
+        << QRect(0, 0, 800, 600) << QSize(800, 600) << QPoint(0, 0);
+    QTest::newRow("one pixel too big") << QRect(0, 0, 800, 600) << QSize(801, 601) << QPoint(0, 0);
+    QTest::newRow("larger than desktop")
+        << QRect(0, 0, 640, 480) << QSize(1000, 900) << QPoint(0, 0);
+    QTest::newRow("too wide only") << QRect(0, 0, 640, 480) << QSize(1000, 80) << QPoint(0, 200);
+    QTest::newRow("two monitors") << QRect(0, 0, 3840, 1080) << QSize(400, 450)
+                                  << QPoint(1720, 315);
+    QTest::newRow("monitor left of primary")
+        << QRect(-1920, 0, 3840, 1080) << QSize(400, 450) << QPoint(-200, 315);
+}
+
+void HelpTextTest::centredOnDesktop() {
+    QFETCH(QRect, desktop);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredOnDesktop(desktop, outer), expected);
+}
+
+QTEST_APPLESS_MAIN(HelpTextTest)
+#include "HelpTextTest.moc"

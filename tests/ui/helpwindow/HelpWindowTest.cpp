@@ -1,0 +1,364 @@
+#include "ApplicationTitle.h"
+#include "Unit2.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+// Stands in for the browser and the mail program: the links end up here instead.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void linkClicks_data();
+    void linkClicks();
+    void captionsAndHintsKeepCapitals();
+    void escapeHides_data();
+    void escapeHides();
+    void otherKeysReachHelpText_data();
+    void otherKeysReachHelpText();
+    void closeOnlyHides_data();
+    void closeOnlyHides();
+    void firstShowingCentredWithCaretAtStart();
+    void laterShowingKeepsPlaceAndText_data();
+    void laterShowingKeepsPlaceAndText();
+    void clickIntoHeaderLeavesCaretInHelpText();
+    void headerLineFitsOneRow();
+    void maximisedHelpTextGrowsUnderFixedHeader();
+
+private:
+    template <typename T> T* child(const char* name) const {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        if (found == nullptr)
+            qFatal("no child %s", name);
+        return found;
+    }
+    void showActive() {
+        form->ShowAndRaise();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    UrlCatcher catcher;
+    std::unique_ptr<TForm2> form;
+};
+
+void HelpWindowTest::initTestCase() {
+    SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+}
+
+void HelpWindowTest::cleanupTestCase() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+void HelpWindowTest::init() {
+    catcher.opened.clear();
+    form = std::make_unique<TForm2>();
+}
+
+void HelpWindowTest::cleanup() {
+    form.reset();
+    SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+}
+
+void HelpWindowTest::linkClicks_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("expected"); // empty: nothing opened
+    QTest::addColumn<QString>("subject");
+
+    const QString title = QString::fromUtf16(kKorvelTitle);
+    QTest::newRow("site") << "SText_Site" << Qt::LeftButton << title << "http://korvel.example.org"
+                          << QString();
+    QTest::newRow("mail") << "SText_Post" << Qt::LeftButton << title
+                          << "mailto:support@korvel.example.org?subject=Korvel  ver 1.0" << title;
+    // The subject is the title at the moment of the click, not at the window's creation.
+    QTest::newRow("mail, title changed later")
+        << "SText_Post" << Qt::LeftButton << QStringLiteral("Korvel  ver 2.0")
+        << "mailto:support@korvel.example.org?subject=Korvel  ver 2.0"
+        << QStringLiteral("Korvel  ver 2.0");
+    QTest::newRow("site, right button")
+        << "SText_Site" << Qt::RightButton << title << QString() << QString();
+    QTest::newRow("mail, middle button")
+        << "SText_Post" << Qt::MiddleButton << title << QString() << QString();
+}
+
+void HelpWindowTest::linkClicks() {
+    QFETCH(QString, link);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    QFETCH(QString, subject);
+
+    showActive();
+    SetApplicationTitle(title);
+    QTest::mouseClick(child<QLabel>(qPrintable(link)), button);
+    if (expected.isEmpty()) {
+        QVERIFY(catcher.opened.isEmpty());
+        return;
+    }
+    QCOMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened.first();
+    QCOMPARE(url.toString(), expected);
+    if (!subject.isEmpty())
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 subject);
+    QVERIFY(form->isVisible()); // nothing of its own happens to the window
+}
+
+void HelpWindowTest::captionsAndHintsKeepCapitals() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Помощь"));
+    QCOMPARE(child<QLabel>("SText_PName")->text(), QStringLiteral("Korvel  ver 1.0"));
+    auto* site = child<QLabel>("SText_Site");
+    auto* post = child<QLabel>("SText_Post");
+    QCOMPARE(site->text(), QStringLiteral("Korvel.Example.org"));
+    QCOMPARE(site->toolTip(), QStringLiteral("Посетить сайт:  Korvel.Example.org"));
+    QCOMPARE(post->text(), QStringLiteral("Korvel Team"));
+    QCOMPARE(post->toolTip(), QStringLiteral("Написать мне:  Support@Korvel.Example.org"));
+    QCOMPARE(site->toolTipDuration(), 2500);
+    QCOMPARE(post->toolTipDuration(), 2500);
+}
+
+void HelpWindowTest::escapeHides_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("noFocus");
+
+    QTest::newRow("Escape") << Qt::KeyboardModifiers() << "Memo1" << false;
+    QTest::newRow("Shift+Escape") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "Memo1" << false;
+    QTest::newRow("Ctrl+Escape") << Qt::KeyboardModifiers(Qt::ControlModifier) << "Memo1" << false;
+    QTest::newRow("Alt+Escape") << Qt::KeyboardModifiers(Qt::AltModifier) << "Memo1" << false;
+    QTest::newRow("Ctrl+Shift+Escape")
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << "Memo1" << false;
+    QTest::newRow("Escape to the header") << Qt::KeyboardModifiers() << "Memo2" << false;
+    QTest::newRow("Escape, no control focused") << Qt::KeyboardModifiers() << "Form2" << true;
+}
+
+void HelpWindowTest::escapeHides() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, target);
+    QFETCH(bool, noFocus);
+    showActive();
+    if (noFocus)
+        child<QPlainTextEdit>("Memo1")->clearFocus();
+    QWidget* receiver = target == QLatin1String("Form2")
+                            ? static_cast<QWidget*>(form.get())
+                            : static_cast<QWidget*>(child<QPlainTextEdit>(qPrintable(target)));
+    QTest::keyClick(receiver, Qt::Key_Escape, modifiers);
+    QVERIFY(!form->isVisible());
+}
+
+void HelpWindowTest::otherKeysReachHelpText_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("selects");
+
+    QTest::newRow("Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                              << false;
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                << true;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+}
+
+void HelpWindowTest::otherKeysReachHelpText() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, selects);
+    showActive();
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    QCOMPARE(QApplication::focusWidget(), memo);
+    const QString text = memo->toPlainText();
+    QTest::keyClick(memo, Qt::Key(key), modifiers);
+    QVERIFY(form->isVisible());
+    QVERIFY(memo->textCursor().position() > 0);
+    QCOMPARE(memo->textCursor().hasSelection(), selects);
+    QCOMPARE(memo->toPlainText(), text); // read-only all the same
+}
+
+void HelpWindowTest::closeOnlyHides_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<bool>("mainWindowVisible");
+    QTest::newRow("on its own") << false << false;
+    QTest::newRow("owned by the main window") << true << true;
+    QTest::newRow("owned by a hidden main window") << true << false;
+}
+
+// Closed while the application's event loop runs, as a user would close it: the loop must go
+// on until the test itself ends it.
+void HelpWindowTest::closeOnlyHides() {
+    QFETCH(bool, owned);
+    QFETCH(bool, mainWindowVisible);
+    QWidget mainWindow;
+    if (mainWindowVisible)
+        mainWindow.show();
+    // As start-up makes it when owned: a window of its own, deleted with the main window.
+    QPointer<TForm2> help = owned ? new TForm2(&mainWindow) : form.get();
+    QVERIFY(help->isWindow());
+    help->ShowAndRaise();
+    QVERIFY(QTest::qWaitForWindowExposed(help.data()));
+
+    QTimer::singleShot(0, help.data(), [&help] { QVERIFY(help->close()); });
+    QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!help.isNull());
+    QVERIFY(!help->isVisible());
+    QCOMPARE(mainWindow.isVisible(), mainWindowVisible);
+}
+
+void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
+    showActive();
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QCOMPARE(form->frameGeometry().topLeft(),
+             CentredOnDesktop(desktop, form->frameGeometry().size()));
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->textCursor().position(), 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    // Every line of the help text is a line of the text area, the empty ones at the end too.
+    QCOMPARE(memo->document()->blockCount(), 44);
+    QCOMPARE(form->size(), QSize(392, 423));
+}
+
+void HelpWindowTest::laterShowingKeepsPlaceAndText_data() {
+    QTest::addColumn<QString>("between");
+    QTest::newRow("shown again while open") << "nothing";
+    QTest::newRow("closed and shown again") << "close";
+    QTest::newRow("minimised and shown again") << "minimise";
+}
+
+void HelpWindowTest::laterShowingKeepsPlaceAndText() {
+    QFETCH(QString, between);
+    showActive();
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    // The user moves the window, scrolls and selects a word.
+    const QPoint moved = form->pos() + QPoint(37, -21);
+    form->move(moved);
+    QTRY_COMPARE(form->pos(), moved);
+    QVERIFY(memo->verticalScrollBar()->maximum() > 3);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(120);
+    cursor.setPosition(131, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    memo->verticalScrollBar()->setValue(3);
+    const int scroll = memo->verticalScrollBar()->value();
+
+    if (between == QLatin1String("close")) {
+        form->close();
+        QVERIFY(!form->isVisible());
+    } else if (between == QLatin1String("minimise")) {
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+    }
+    form->ShowAndRaise();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(form->isVisible() && !form->isMinimized());
+    QCOMPARE(form->pos(), moved);
+    QCOMPARE(memo->verticalScrollBar()->value(), scroll);
+    QCOMPARE(memo->textCursor().anchor(), 120);
+    QCOMPARE(memo->textCursor().position(), 131);
+    QCOMPARE(QApplication::focusWidget(), memo);
+}
+
+void HelpWindowTest::clickIntoHeaderLeavesCaretInHelpText() {
+    showActive();
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* header = child<QPlainTextEdit>("Memo2");
+    QVERIFY(!(header->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(header->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(200);
+    cursor.setPosition(190, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(60, 40));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->textCursor().anchor(), 200);
+    QCOMPARE(memo->textCursor().position(), 190);
+
+    // Tabbing never leaves the help text either.
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), memo);
+}
+
+// The town and the date are placed by blanks on one row, level with the maker's-name link;
+// wrapped, the date would drop out of the header's four rows.
+void HelpWindowTest::headerLineFitsOneRow() {
+    showActive();
+    auto* header = child<QPlainTextEdit>("Memo2");
+    const QTextBlock line = header->document()->lastBlock();
+    QCOMPARE(header->document()->blockCount(), 4);
+    QVERIFY(line.layout() != nullptr);
+    QCOMPARE(line.layout()->lineCount(), 1);
+    const QRect row = header->cursorRect(QTextCursor(line));
+    QVERIFY2(row.bottom() <= header->viewport()->height(), "the header line is cut off");
+    const QRect link = child<QLabel>("SText_Post")->geometry();
+    const int rowMiddle = header->viewport()->mapTo(form.get(), row.center()).y();
+    QVERIFY2(rowMiddle >= link.top() && rowMiddle <= link.bottom(),
+             qPrintable(QString::number(rowMiddle)));
+    // The town to the left of the link, the date to the right of it.
+    const auto xAt = [&](int column) {
+        QTextCursor at(line);
+        at.setPosition(line.position() + column);
+        return header->viewport()->mapTo(form.get(), header->cursorRect(at).topLeft()).x();
+    };
+    QVERIFY2(xAt(16) < link.left(), qPrintable(QString::number(xAt(16))));
+    QVERIFY2(xAt(85) > link.right(), qPrintable(QString::number(xAt(85))));
+    QVERIFY2(xAt(96) <= header->geometry().right(), qPrintable(QString::number(xAt(96))));
+}
+
+void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
+    showActive();
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* header = child<QPlainTextEdit>("Memo2");
+    const QRect headerPlace = header->geometry();
+    const QRect linkPlace = child<QLabel>("SText_Site")->geometry();
+    QCOMPARE(memo->geometry(), form->rect());
+    // In its normal state the window cannot be dragged to another size.
+    QCOMPARE(form->minimumSize(), QSize(392, 423));
+    QCOMPARE(form->maximumSize(), QSize(392, 423));
+
+    form->showMaximized();
+    QTRY_VERIFY(form->width() > 392 && form->height() > 423);
+    QCOMPARE(memo->geometry(), form->rect());
+    QCOMPARE(header->geometry(), headerPlace);
+    QCOMPARE(child<QLabel>("SText_Site")->geometry(), linkPlace);
+
+    form->showNormal();
+    QTRY_COMPARE(form->size(), QSize(392, 423));
+    QCOMPARE(memo->geometry(), form->rect());
+    QCOMPARE(form->maximumSize(), QSize(392, 423));
+}
+
+QTEST_MAIN(HelpWindowTest)
+#include "HelpWindowTest.moc"
