@@ -60,8 +60,24 @@ lines=$(printf '%s\n' "$passwords" | wc -l)
 printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-z]{12}$' &&
   fail "a password is not 12 digits and small Latin letters: $passwords"
 
-# Escape closes the window, which saves the choices since the save box is ticked.
-xdotool key Escape
+# Help opens the help window; Escape there only hides it, and the program runs on.
+visible_help() { xdotool search --onlyvisible --name '^Помощь$' 2>/dev/null | head -n 1; }
+xdotool mousemove --window "$window" 206 388 click 1
+for _ in $(seq 50); do [ -n "$(visible_help)" ] && break; sleep 0.1; done
+help=$(visible_help)
+[ -n "$help" ] || fail "Help did not show the help window"
+xdotool windowactivate --sync "$help" key Escape
+sleep 0.5
+[ -z "$(visible_help)" ] || fail "Escape did not hide the help window"
+kill -0 "$pid" 2>/dev/null || fail "hiding the help window ended the program"
+
+# Shown again, it stays open while the main window closes: the program ends all the same.
+xdotool mousemove --window "$window" 206 388 click 1
+for _ in $(seq 50); do [ -n "$(visible_help)" ] && break; sleep 0.1; done
+[ -n "$(visible_help)" ] || fail "Help did not show the help window again"
+
+# Escape in the main window closes it, which saves the choices since the save box is ticked.
+xdotool windowactivate --sync "$window" key Escape
 for _ in $(seq 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
@@ -74,4 +90,4 @@ ini="$work/Korvel.ini"
 for line in 'CB_N=1' 'CB_LS=1' 'CB_LB=0' 'CB_S=1' 'KSimv=12' 'KStrok=3'; do
   grep -Eqx "$line"$'\r'"?" "$ini" || fail "Korvel.ini lacks $line: $(cat "$ini")"
 done
-echo "passed: 3 passwords of 12 characters, choices saved"
+echo "passed: 3 passwords of 12 characters, help window hidden and shown, choices saved"
