@@ -36,7 +36,6 @@ OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
 void OutputArea::ShowBatch(const QString& text) {
     // One set, never line by line: appending lines one at a time costs a hundred times more.
     setPlainText(text);
-    ResetLayoutWidth();
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -128,7 +127,8 @@ void OutputArea::SetCentred(bool centred) {
     option.setAlignment(wanted);
     // Drops the layout of every line; only the lines in view are laid out again.
     document()->setDefaultTextOption(option);
-    ResetLayoutWidth();
+    if (centred)
+        ResetLayoutWidth();
 }
 
 void OutputArea::ResetLayoutWidth() {

@@ -70,7 +70,7 @@ protected:
 };
 
 // Edits that first make a line too wide and then take the excess away again.
-enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo };
+enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines };
 
 // Where the caret stands before the character at position, in viewport coordinates, taken from
 // the line's own layout. (cursorRect() is no witness: for a centred line wider than the viewport
@@ -234,6 +234,7 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
     QTest::newRow("typed past the edge, then deleted") << int(Edit::TypeThenDelete);
     QTest::newRow("wide line split by Ctrl+Return") << int(Edit::TypeThenSplit);
     QTest::newRow("wide line pasted, then undone") << int(Edit::PasteThenUndo);
+    QTest::newRow("wide line deleted with parts of its neighbours") << int(Edit::DeleteAcrossLines);
 }
 
 void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
@@ -271,6 +272,16 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
         QVERIFY(!area.LinesCentred());
         QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(area.toPlainText(), QStringLiteral("abc\ndef"));
+        break;
+    case Edit::DeleteAcrossLines:
+        area.insertPlainText(QStringLiteral("\n") + Batch(1, 2 * fit) + QStringLiteral("\nxyz"));
+        QVERIFY(!area.LinesCentred());
+        area.repaint();
+        cursor.setPosition(2);
+        cursor.setPosition(LineStart(area, 2) + 1, QTextCursor::KeepAnchor);
+        area.setTextCursor(cursor);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QCOMPARE(area.toPlainText(), QStringLiteral("abyz\ndef"));
         break;
     }
 
