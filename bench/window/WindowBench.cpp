@@ -3,7 +3,8 @@
 //
 //   bench_window [--quick] [measurement...]
 //
-// --quick leaves out the largest batch (9999 x 9999, about 1 GB and half a minute).
+// Without names it runs the measurements marked to run by default. --quick leaves out the
+// largest batch (9999 x 9999, about 1 GB and half a minute).
 
 #include "CharacterPool.h"
 #include "Cp1251.h"
@@ -23,6 +24,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
 #include <QWindow>
 
 #include <algorithm>
@@ -203,15 +207,52 @@ void MeasureShowBatch(bool quick) {
     std::printf("  (goal: area within 1.3 x bare)\n\n");
 }
 
+// The design that was not taken: a QTextEdit, whose own layout centres lines of any width
+// correctly but lays out the whole document. Not run by default; the largest batch is left
+// out, as it takes about a quarter of a minute per run.
+void MeasureTextEdit(bool /*quick*/) {
+    QTextEdit edit;
+    edit.setLineWrapMode(QTextEdit::NoWrap);
+    edit.setFont(WindowFont());
+    QTextOption option = edit.document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    edit.document()->setDefaultTextOption(option);
+    edit.resize(kAreaWidth, kAreaHeight);
+    edit.show();
+    WaitExposed(edit);
+
+    std::printf("QTextEdit, centred, no wrap: setPlainText + processEvents(), medians in ms "
+                "(best).\n");
+    const BatchSize sizes[] = {{10, 5, 51}, {1024, 1024, 7}};
+    for (const BatchSize& size : sizes) {
+        const QString text = MakeBatch(size.lines, size.chars);
+        std::vector<double> ms;
+        for (int run = -1; run < size.runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            edit.setPlainText(text);
+            QCoreApplication::processEvents();
+            if (run >= 0)
+                ms.push_back(ElapsedMs(timer));
+        }
+        const Timing timing = Summarise(ms);
+        std::printf("  %5d x %-5d %4d runs %10.3f (%.3f)\n", size.lines, size.chars, size.runs,
+                    timing.medianMs, timing.bestMs);
+    }
+    std::printf("\n");
+}
+
 struct Measurement {
     const char* name;
     std::function<void(bool quick)> run;
+    bool byDefault; // run when no measurement is named
 };
 
 // Further measurements (a whole-window Generate, start-up) join this list.
 const std::vector<Measurement>& Measurements() {
     static const std::vector<Measurement> list = {
-        {"showbatch", MeasureShowBatch},
+        {"showbatch", MeasureShowBatch, true},
+        {"textedit", MeasureTextEdit, false},
     };
     return list;
 }
@@ -233,7 +274,8 @@ int main(int argc, char** argv) {
                 qVersion());
     int ran = 0;
     for (const Measurement& measurement : Measurements()) {
-        if (!wanted.isEmpty() && !wanted.contains(QLatin1String(measurement.name)))
+        const bool named = wanted.contains(QLatin1String(measurement.name));
+        if (wanted.isEmpty() ? !measurement.byDefault : !named)
             continue;
         measurement.run(quick);
         ++ran;
