@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QTextCursor>
@@ -33,8 +32,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -24,6 +23,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
