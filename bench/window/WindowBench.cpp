@@ -119,12 +119,13 @@ struct Contender {
 
 // OutputArea::ShowBatch against a bare QPlainTextEdit::setPlainText of the same text, and
 // against a QPlainTextEdit with the area's scroll bars and colours but none of its code (the
-// vertical bar that is always shown is most of the difference for small batches). All are
+// vertical bar that is always shown is most of the difference for small batches: ten lines fit
+// the box, so the bare widget shows no bar, while twenty do not, and all three show one). All are
 // shown at the area's size, and each set is followed by processEvents(), which lays out and
 // paints what is in view. They take turns run by run, each replacing the same batch it already
 // holds, as a second press of Generate does.
 void MeasureShowBatch(bool quick) {
-    std::vector<BatchSize> sizes = {{10, 5, 201}, {1024, 1024, 31}};
+    std::vector<BatchSize> sizes = {{10, 5, 201}, {20, 5, 201}, {1024, 1024, 31}};
     if (!quick)
         sizes.push_back({9999, 9999, 7});
 
