@@ -1,0 +1,291 @@
+// What the window costs on screen. Each measurement is one function that prints its own table;
+// main runs them in order, or only those named on the command line.
+//
+//   bench_window [--quick] [measurement...]
+//
+// Without names it runs the measurements marked to run by default. --quick leaves out the
+// largest batch (9999 x 9999, about 1 GB and half a minute).
+
+#include "CharacterPool.h"
+#include "Cp1251.h"
+#include "OutputArea.h"
+#include "PasswordBatch.h"
+#include "SecureRandom.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Timing {
+    double medianMs = 0;
+    double bestMs = 0;
+};
+
+Timing Summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
+double ElapsedMs(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The window's font and the output area's size, so that layout and paint cost what they will.
+QFont WindowFont() {
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    return font;
+}
+constexpr int kAreaWidth = 360;
+constexpr int kAreaHeight = 166;
+
+// A batch as Generate makes it: the secure source over all five character groups, decoded
+// from the code page and with "\n" between the passwords, as the window hands it over.
+QString MakeBatch(int lines, int chars) {
+    korvel::TOptions options;
+    options.CB_N = options.CB_LS = options.CB_LB = options.CB_RS = options.CB_RB = true;
+    options.KStrok = lines;
+    options.KSimv = chars;
+    korvel::SecureRandom source;
+    const std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
+    const std::u16string text = korvel::DecodeCp1251(bytes);
+    QString batch = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    batch.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return batch;
+}
+
+// Counts the paints of a widget, so a run that painted nothing is noticed.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Waits up to five seconds for the window system to show the widget's window.
+bool WaitExposed(QWidget& widget) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (widget.windowHandle() != nullptr && widget.windowHandle()->isExposed())
+            return true;
+    }
+    return false;
+}
+
+struct BatchSize {
+    int lines;
+    int chars;
+    int runs;
+};
+
+// One widget under measurement: how it takes a batch, and its run times.
+struct Contender {
+    const char* name;
+    QPlainTextEdit* edit;
+    std::function<void(const QString&)> show;
+    PaintCounter paints;
+    std::vector<double> ms;
+};
+
+// OutputArea::ShowBatch against a bare QPlainTextEdit::setPlainText of the same text, and
+// against a QPlainTextEdit with the area's scroll bars and colours but none of its code (the
+// vertical bar that is always shown is most of the difference for small batches: ten lines fit
+// the box, so the bare widget shows no bar, while twenty do not, and all three show one). All are
+// shown at the area's size, and each set is followed by processEvents(), which lays out and
+// paints what is in view. They take turns run by run, each replacing the same batch it already
+// holds, as a second press of Generate does.
+void MeasureShowBatch(bool quick) {
+    std::vector<BatchSize> sizes = {{10, 5, 201}, {20, 5, 201}, {1024, 1024, 31}};
+    if (!quick)
+        sizes.push_back({9999, 9999, 7});
+
+    OutputArea area;
+    QPlainTextEdit bare;
+    bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QPlainTextEdit dressed;
+    dressed.setLineWrapMode(QPlainTextEdit::NoWrap);
+    dressed.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dressed.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dressed.setPalette(area.palette());
+
+    Contender contenders[] = {
+        {"area", &area, [&](const QString& text) { area.ShowBatch(text); }, {}, {}},
+        {"bare", &bare, [&](const QString& text) { bare.setPlainText(text); }, {}, {}},
+        {"dressed", &dressed, [&](const QString& text) { dressed.setPlainText(text); }, {}, {}},
+    };
+    int x = 0;
+    for (Contender& contender : contenders) {
+        contender.edit->setFont(WindowFont());
+        contender.edit->resize(kAreaWidth, kAreaHeight);
+        contender.edit->move(x, 0);
+        x += kAreaWidth + 40;
+        contender.edit->show();
+        if (!WaitExposed(*contender.edit))
+            std::printf("  (%s: window not exposed, paints may be skipped)\n", contender.name);
+        contender.edit->viewport()->installEventFilter(&contender.paints);
+    }
+
+    std::printf(
+        "ShowBatch: OutputArea::ShowBatch vs QPlainTextEdit::setPlainText, bare and dressed\n"
+        "as the area (scroll bars, colours); each with processEvents() for layout and\n"
+        "paint; widgets %d x %d, Liberation Mono 13 px; medians in ms (best).\n",
+        kAreaWidth, kAreaHeight);
+    std::printf("  %-12s %4s %18s %18s %18s %10s %13s\n", "batch", "runs", "area", "bare",
+                "dressed", "area/bare", "area/dressed");
+    for (const BatchSize& size : sizes) {
+        const QString text = MakeBatch(size.lines, size.chars);
+        bool whole = true;
+        for (Contender& contender : contenders) {
+            contender.ms.clear();
+            contender.paints.paints = 0;
+        }
+        // One unmeasured round first, so each widget already holds a batch of this size.
+        // The first in a round runs with the others' freed memory still warm, so the order
+        // rotates.
+        for (int run = -1; run < size.runs; ++run) {
+            for (std::size_t turn = 0; turn < std::size(contenders); ++turn) {
+                Contender& contender =
+                    contenders[(turn + static_cast<std::size_t>(run + 1)) % std::size(contenders)];
+                QElapsedTimer timer;
+                timer.start();
+                contender.show(text);
+                QCoreApplication::processEvents();
+                const double ms = ElapsedMs(timer);
+                if (run >= 0)
+                    contender.ms.push_back(ms);
+            }
+            whole = whole && area.textCursor().position() == 0 &&
+                    area.document()->blockCount() == size.lines;
+        }
+        Timing timings[std::size(contenders)];
+        char cells[std::size(contenders)][32];
+        bool painted = true;
+        for (std::size_t i = 0; i < std::size(contenders); ++i) {
+            timings[i] = Summarise(contenders[i].ms);
+            std::snprintf(cells[i], sizeof cells[i], "%.3f (%.3f)", timings[i].medianMs,
+                          timings[i].bestMs);
+            painted = painted && contenders[i].paints.paints >= size.runs;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "%d x %d", size.lines, size.chars);
+        std::printf("  %-12s %4d %18s %18s %18s %10.2f %13.2f%s%s\n", name, size.runs, cells[0],
+                    cells[1], cells[2], timings[0].medianMs / timings[1].medianMs,
+                    timings[0].medianMs / timings[2].medianMs,
+                    painted ? "" : "  (not painted every run)",
+                    whole ? "" : "  (WRONG: text or caret not as expected)");
+    }
+    std::printf("  (goal: area within 1.3 x bare)\n\n");
+}
+
+// The design that was not taken: a QTextEdit, whose own layout centres lines of any width
+// correctly but lays out the whole document. Not run by default; the largest batch is left
+// out, as it takes about a quarter of a minute per run.
+void MeasureTextEdit(bool /*quick*/) {
+    QTextEdit edit;
+    edit.setLineWrapMode(QTextEdit::NoWrap);
+    edit.setFont(WindowFont());
+    QTextOption option = edit.document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    edit.document()->setDefaultTextOption(option);
+    edit.resize(kAreaWidth, kAreaHeight);
+    edit.show();
+    WaitExposed(edit);
+
+    std::printf("QTextEdit, centred, no wrap: setPlainText + processEvents(), medians in ms "
+                "(best).\n");
+    const BatchSize sizes[] = {{10, 5, 51}, {1024, 1024, 7}};
+    for (const BatchSize& size : sizes) {
+        const QString text = MakeBatch(size.lines, size.chars);
+        std::vector<double> ms;
+        for (int run = -1; run < size.runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            edit.setPlainText(text);
+            QCoreApplication::processEvents();
+            if (run >= 0)
+                ms.push_back(ElapsedMs(timer));
+        }
+        const Timing timing = Summarise(ms);
+        std::printf("  %5d x %-5d %4d runs %10.3f (%.3f)\n", size.lines, size.chars, size.runs,
+                    timing.medianMs, timing.bestMs);
+    }
+    std::printf("\n");
+}
+
+struct Measurement {
+    const char* name;
+    std::function<void(bool quick)> run;
+    bool byDefault; // run when no measurement is named
+};
+
+// Further measurements (a whole-window Generate, start-up) join this list.
+const std::vector<Measurement>& Measurements() {
+    static const std::vector<Measurement> list = {
+        {"showbatch", MeasureShowBatch, true},
+        {"textedit", MeasureTextEdit, false},
+    };
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bool quick = false;
+    QStringList wanted;
+    for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+        if (arg == QLatin1String("--quick"))
+            quick = true;
+        else
+            wanted << arg;
+    }
+
+    std::printf("Platform: %s (Qt %s)\n\n", qPrintable(QGuiApplication::platformName()),
+                qVersion());
+    int ran = 0;
+    for (const Measurement& measurement : Measurements()) {
+        const bool named = wanted.contains(QLatin1String(measurement.name));
+        if (wanted.isEmpty() ? !measurement.byDefault : !named)
+            continue;
+        measurement.run(quick);
+        ++ran;
+    }
+    if (ran == 0) {
+        std::printf("No such measurement. Known:");
+        for (const Measurement& measurement : Measurements())
+            std::printf(" %s", measurement.name);
+        std::printf("\n");
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
