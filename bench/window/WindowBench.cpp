@@ -7,21 +7,27 @@
 // largest batch (9999 x 9999, about 1 GB and half a minute).
 
 #include "CharacterPool.h"
+#include "CountField.h"
 #include "Cp1251.h"
 #include "OutputArea.h"
 #include "PasswordBatch.h"
 #include "SecureRandom.h"
+#include "StartupBench.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -31,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -242,6 +249,81 @@ void MeasureTextEdit(bool /*quick*/) {
     std::printf("\n");
 }
 
+// The whole window: a press of Generate (the real handler: pool, batch from the secure source,
+// conversion, the area's one set, focus) until the text is shown and painted, against the bare
+// cost of the same work done plainly: the batch generated, decoded and set once into a plain
+// QPlainTextEdit, then painted.
+void MeasureGenerate(bool quick) {
+    std::vector<BatchSize> sizes = {{10, 5, 101}, {1024, 1024, 21}};
+    if (!quick)
+        sizes.push_back({9999, 9999, 3});
+
+    QTemporaryDir settingsDir;
+    TForm1 window(
+        std::filesystem::path(QFile::encodeName(settingsDir.filePath(QStringLiteral("Korvel.ini")))
+                                  .toStdString()));
+    window.move(0, 0);
+    window.show();
+    if (!WaitExposed(window))
+        std::printf("  (window not exposed, paints may be skipped)\n");
+    QPlainTextEdit bare;
+    bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+    bare.setFont(WindowFont());
+    bare.resize(kAreaWidth, kAreaHeight);
+    bare.move(kAreaWidth + 480, 0);
+    bare.show();
+    WaitExposed(bare);
+
+    std::printf("Generate: the window's Generate until shown vs generating the batch plus one\n"
+                "QPlainTextEdit::setPlainText of it, each with processEvents() for layout and\n"
+                "paint; digits and Latin lowercase; medians in ms (best).\n");
+    std::printf("  %-12s %4s %18s %18s %8s\n", "batch", "runs", "window", "bare", "ratio");
+    for (const BatchSize& size : sizes) {
+        // Typed into the fields, as a user may type a number above 1024 and press Enter.
+        window.RxSpin_Strok->setText(QString::number(size.lines));
+        window.RxSpin_Simv->setText(QString::number(size.chars));
+        korvel::TOptions options;
+        options.KStrok = size.lines;
+        options.KSimv = size.chars;
+        const std::string pool = korvel::BuildPool(options);
+        korvel::SecureRandom source;
+        std::vector<double> windowMs;
+        std::vector<double> bareMs;
+        bool whole = true;
+        for (int run = -1; run < size.runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            window.But_Start->click();
+            QCoreApplication::processEvents();
+            const double w = ElapsedMs(timer);
+            whole = whole && window.Memo1->textCursor().position() == 0 &&
+                    window.Memo1->document()->blockCount() == size.lines;
+
+            timer.restart();
+            const std::string bytes = korvel::GenerateBatch(options, pool, source);
+            const std::u16string text = korvel::DecodeCp1251(bytes);
+            bare.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            QCoreApplication::processEvents();
+            const double b = ElapsedMs(timer);
+            if (run >= 0) {
+                windowMs.push_back(w);
+                bareMs.push_back(b);
+            }
+        }
+        const Timing w = Summarise(windowMs);
+        const Timing b = Summarise(bareMs);
+        char name[32];
+        char wc[32];
+        char bc[32];
+        std::snprintf(name, sizeof name, "%d x %d", size.lines, size.chars);
+        std::snprintf(wc, sizeof wc, "%.3f (%.3f)", w.medianMs, w.bestMs);
+        std::snprintf(bc, sizeof bc, "%.3f (%.3f)", b.medianMs, b.bestMs);
+        std::printf("  %-12s %4d %18s %18s %8.2f%s\n", name, size.runs, wc, bc,
+                    w.medianMs / b.medianMs, whole ? "" : "  (WRONG: text or caret not as expected)");
+    }
+    std::printf("  (goal: window within 1.3 x bare)\n\n");
+}
+
 struct Measurement {
     const char* name;
     std::function<void(bool quick)> run;
@@ -252,6 +334,8 @@ struct Measurement {
 const std::vector<Measurement>& Measurements() {
     static const std::vector<Measurement> list = {
         {"showbatch", MeasureShowBatch, true},
+        {"generate", MeasureGenerate, true},
+        {"startup", MeasureStartup, true},
         {"textedit", MeasureTextEdit, false},
     };
     return list;
@@ -260,6 +344,8 @@ const std::vector<Measurement>& Measurements() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (IsStartupChild(argc, argv))
+        return RunStartupChild(argc, argv);
     QApplication app(argc, argv);
     bool quick = false;
     QStringList wanted;

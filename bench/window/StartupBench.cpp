@@ -1,0 +1,85 @@
+// Start-up cost: the program's own start (title, both windows, settings read, first showing) beside
+// a minimal Qt program that shows one empty window. Each start is a fresh process, timed from
+// launch until the process has shown its window and ended, so that loading the libraries and
+// creating the application object count for both alike.
+
+#include "StartupBench.h"
+
+#include "Korvel.h"
+#include "KorvelApplication.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kChildFlag[] = "--startup-child";
+
+// Returns once the window is on the screen (exposed), so the first paint is counted.
+void WaitUntilShown(QWidget& window) {
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+double MedianStartMs(const QString& which, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kChildFlag), which});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "start-up child '%s' failed\n", qPrintable(which));
+            return -1;
+        }
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+bool IsStartupChild(int argc, char** argv) {
+    return argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0;
+}
+
+int RunStartupChild(int argc, char** argv) {
+    if (std::strcmp(argv[2], "korvel") == 0) {
+        KorvelApplication app(argc, argv);
+        const auto form = StartKorvel();
+        WaitUntilShown(*form);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(392, 409);
+    window.show();
+    WaitUntilShown(window);
+    return 0;
+}
+
+void MeasureStartup(bool quick) {
+    const int runs = quick ? 5 : 15;
+    const double minimal = MedianStartMs(QStringLiteral("minimal"), runs);
+    const double korvel = MedianStartMs(QStringLiteral("korvel"), runs);
+    std::printf("\nStart-up to the first shown window, a fresh process each (%s, median of %d)\n",
+                qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("%-28s %10s\n", "program", "ms");
+    std::printf("%-28s %10.1f\n", "minimal Qt window", minimal);
+    std::printf("%-28s %10.1f\n", "Korvel", korvel);
+    if (minimal > 0 && korvel > 0)
+        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "ratio", korvel / minimal);
+}
