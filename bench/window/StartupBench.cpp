@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
@@ -66,6 +67,10 @@ int RunStartupChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(392, 409);
+    // An empty window never loads a font; one line of text pays for the font database, which
+    // every window with text pays at its first showing.
+    QLabel text(QStringLiteral("Korvel"), &window);
+    text.setVisible(std::strcmp(argv[2], "minimal-text") == 0);
     window.show();
     WaitUntilShown(window);
     return 0;
@@ -74,12 +79,16 @@ int RunStartupChild(int argc, char** argv) {
 void MeasureStartup(bool quick) {
     const int runs = quick ? 5 : 15;
     const double minimal = MedianStartMs(QStringLiteral("minimal"), runs);
+    const double minimalText = MedianStartMs(QStringLiteral("minimal-text"), runs);
     const double korvel = MedianStartMs(QStringLiteral("korvel"), runs);
     std::printf("\nStart-up to the first shown window, a fresh process each (%s, median of %d)\n",
                 qPrintable(QGuiApplication::platformName()), runs);
     std::printf("%-28s %10s\n", "program", "ms");
-    std::printf("%-28s %10.1f\n", "minimal Qt window", minimal);
+    std::printf("%-28s %10.1f\n", "minimal Qt window, empty", minimal);
+    std::printf("%-28s %10.1f\n", "minimal Qt window, one label", minimalText);
     std::printf("%-28s %10.1f\n", "Korvel", korvel);
-    if (minimal > 0 && korvel > 0)
-        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "ratio", korvel / minimal);
+    if (minimal > 0 && minimalText > 0 && korvel > 0) {
+        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "Korvel / empty window", korvel / minimal);
+        std::printf("%-28s %10.2f\n", "Korvel / window with a label", korvel / minimalText);
+    }
 }
