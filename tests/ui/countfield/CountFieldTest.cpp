@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "CountFieldButton.h"
+#include "KeyRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,19 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The window around the fields: it records the keys that reach it, as the main window would
-// take Enter and Escape as its dialog keys.
-class KeyRecorder : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        keys.push_back(event->key());
-        event->accept();
-    }
-};
 
 // A window with a plain line edit, then two count fields, so the focus has somewhere to go.
 struct Window {

@@ -1,6 +1,7 @@
 #include "OtherSymbolsField.h"
 
 #include "Beep.h"
+#include "KeyRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-class KeyRecorder : public QWidget {
-public:
-    std::vector<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        keys.push_back(event->key());
-        event->accept();
-    }
-};
 
 struct Window {
     KeyRecorder host;
