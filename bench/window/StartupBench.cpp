@@ -88,7 +88,8 @@ void MeasureStartup(bool quick) {
     std::printf("%-28s %10.1f\n", "minimal Qt window, one label", minimalText);
     std::printf("%-28s %10.1f\n", "Korvel", korvel);
     if (minimal > 0 && minimalText > 0 && korvel > 0) {
-        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "Korvel / empty window", korvel / minimal);
+        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "Korvel / empty window",
+                    korvel / minimal);
         std::printf("%-28s %10.2f\n", "Korvel / window with a label", korvel / minimalText);
     }
 }

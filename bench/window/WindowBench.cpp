@@ -259,9 +259,8 @@ void MeasureGenerate(bool quick) {
         sizes.push_back({9999, 9999, 3});
 
     QTemporaryDir settingsDir;
-    TForm1 window(
-        std::filesystem::path(QFile::encodeName(settingsDir.filePath(QStringLiteral("Korvel.ini")))
-                                  .toStdString()));
+    TForm1 window(std::filesystem::path(
+        QFile::encodeName(settingsDir.filePath(QStringLiteral("Korvel.ini"))).toStdString()));
     window.move(0, 0);
     window.show();
     if (!WaitExposed(window))
@@ -319,7 +318,8 @@ void MeasureGenerate(bool quick) {
         std::snprintf(wc, sizeof wc, "%.3f (%.3f)", w.medianMs, w.bestMs);
         std::snprintf(bc, sizeof bc, "%.3f (%.3f)", b.medianMs, b.bestMs);
         std::printf("  %-12s %4d %18s %18s %8.2f%s\n", name, size.runs, wc, bc,
-                    w.medianMs / b.medianMs, whole ? "" : "  (WRONG: text or caret not as expected)");
+                    w.medianMs / b.medianMs,
+                    whole ? "" : "  (WRONG: text or caret not as expected)");
     }
     std::printf("  (goal: window within 1.3 x bare)\n\n");
 }

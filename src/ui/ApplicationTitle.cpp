@@ -7,6 +7,10 @@ QString& title() {
 }
 } // namespace
 
-QString ApplicationTitle() { return title(); }
+QString ApplicationTitle() {
+    return title();
+}
 
-void SetApplicationTitle(const QString& value) { title() = value; }
+void SetApplicationTitle(const QString& value) {
+    title() = value;
+}

@@ -18,4 +18,6 @@ void Beep() {
         QApplication::beep();
 }
 
-void SetBeepHook(std::function<void()> newHook) { hook() = std::move(newHook); }
+void SetBeepHook(std::function<void()> newHook) {
+    hook() = std::move(newHook);
+}

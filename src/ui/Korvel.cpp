@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include <filesystem>
-
 #include <new>
 #include <stdexcept>
 
@@ -67,7 +66,6 @@ void ShowAsRequested(QWidget& window) {
 }
 
 } // namespace
-
 
 QString FailureReportText(const QString& message) {
     // Compared as the code-page-1251 byte would be: every character outside ASCII lies above

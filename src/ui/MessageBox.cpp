@@ -30,4 +30,6 @@ void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
         active->activateWindow();
 }
 
-void SetMessageHook(MessageHook newHook) { hook() = std::move(newHook); }
+void SetMessageHook(MessageHook newHook) {
+    hook() = std::move(newHook);
+}

@@ -88,7 +88,9 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -183,12 +185,24 @@ void TForm1::CreateControls() {
 
     // Tests and the end-to-end run find the controls by these names.
     const std::array<std::pair<QWidget*, const char*>, 18> names{{
-        {GBox_Simv, "GBox_Simv"},   {CB_N, "CB_N"},           {CB_LS, "CB_LS"},
-        {CB_LB, "CB_LB"},           {CB_RS, "CB_RS"},         {CB_RB, "CB_RB"},
-        {CB_O, "CB_O"},             {Edit_Other, "Edit_Other"}, {GBox_Kolvo, "GBox_Kolvo"},
-        {Lab_Simv, "Lab_Simv"},     {Lab_Strok, "Lab_Strok"}, {RxSpin_Simv, "RxSpin_Simv"},
-        {RxSpin_Strok, "RxSpin_Strok"}, {CB_S, "CB_S"},       {But_Start, "But_Start"},
-        {But_Help, "But_Help"},     {But_Close, "But_Close"}, {GBox_Save, "GBox_Save"},
+        {GBox_Simv, "GBox_Simv"},
+        {CB_N, "CB_N"},
+        {CB_LS, "CB_LS"},
+        {CB_LB, "CB_LB"},
+        {CB_RS, "CB_RS"},
+        {CB_RB, "CB_RB"},
+        {CB_O, "CB_O"},
+        {Edit_Other, "Edit_Other"},
+        {GBox_Kolvo, "GBox_Kolvo"},
+        {Lab_Simv, "Lab_Simv"},
+        {Lab_Strok, "Lab_Strok"},
+        {RxSpin_Simv, "RxSpin_Simv"},
+        {RxSpin_Strok, "RxSpin_Strok"},
+        {CB_S, "CB_S"},
+        {But_Start, "But_Start"},
+        {But_Help, "But_Help"},
+        {But_Close, "But_Close"},
+        {GBox_Save, "GBox_Save"},
     }};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QString::fromLatin1(name));
@@ -230,7 +244,9 @@ void TForm1::FormCreate() {
     korvel::LoadSettings(settings_, *this);
 }
 
-void TForm1::CB_OClick() { Edit_Other->setEnabled(CB_O->isChecked()); }
+void TForm1::CB_OClick() {
+    Edit_Other->setEnabled(CB_O->isChecked());
+}
 
 void TForm1::But_StartClick() {
     korvel::TOptions options;
@@ -261,9 +277,13 @@ void TForm1::But_HelpClick() {
         Form2->ShowAndRaise();
 }
 
-void TForm1::But_CloseClick() { close(); }
+void TForm1::But_CloseClick() {
+    close();
+}
 
-void TForm1::FormClose() { korvel::SaveSettings(settings_, *this); }
+void TForm1::FormClose() {
+    korvel::SaveSettings(settings_, *this);
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!sessionEnding_ && !Guarded([this] { FormClose(); })) {
@@ -286,8 +306,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto& key = static_cast<const QKeyEvent&>(*event);
         // A button would click itself on Enter even with Shift held; the window decides instead.
-        if (qobject_cast<QPushButton*>(watched) &&
-            (DialogKey(key) || IsEnterKey(key.key())))
+        if (qobject_cast<QPushButton*>(watched) && (DialogKey(key) || IsEnterKey(key.key())))
             return true;
         if (widget && ArrowNavigation(widget, key))
             return true;
@@ -342,8 +361,8 @@ bool TForm1::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
     // The ring: the tab cycle restricted to the controls that share this one's parent.
     QList<QWidget*> ring;
     for (QWidget* w : TabCycle())
-        if (w == from || (w->parentWidget() == from->parentWidget() && w->isEnabled() &&
-                          w->isVisibleTo(this)))
+        if (w == from ||
+            (w->parentWidget() == from->parentWidget() && w->isEnabled() && w->isVisibleTo(this)))
             ring.append(w);
     const qsizetype at = ring.indexOf(from);
     if (at < 0 || ring.size() < 2)
@@ -354,19 +373,26 @@ bool TForm1::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
 }
 
 std::array<QWidget*, 14> TForm1::TabCycle() const {
-    return {CB_N, CB_LS,        CB_LB, CB_RS, CB_RB,     CB_O,     Edit_Other,
+    return {CB_N,        CB_LS,        CB_LB, CB_RS, CB_RB,     CB_O,     Edit_Other,
             RxSpin_Simv, RxSpin_Strok, CB_S,  Memo1, But_Start, But_Help, But_Close};
 }
 
 QCheckBox* TForm1::Box(korvel::Flag flag) const {
     switch (flag) {
-    case korvel::Flag::CB_N: return CB_N;
-    case korvel::Flag::CB_LS: return CB_LS;
-    case korvel::Flag::CB_LB: return CB_LB;
-    case korvel::Flag::CB_RS: return CB_RS;
-    case korvel::Flag::CB_RB: return CB_RB;
-    case korvel::Flag::CB_O: return CB_O;
-    case korvel::Flag::CB_S: return CB_S;
+    case korvel::Flag::CB_N:
+        return CB_N;
+    case korvel::Flag::CB_LS:
+        return CB_LS;
+    case korvel::Flag::CB_LB:
+        return CB_LB;
+    case korvel::Flag::CB_RS:
+        return CB_RS;
+    case korvel::Flag::CB_RB:
+        return CB_RB;
+    case korvel::Flag::CB_O:
+        return CB_O;
+    case korvel::Flag::CB_S:
+        return CB_S;
     }
     return CB_S;
 }
@@ -375,15 +401,25 @@ CountField* TForm1::Field(korvel::Count count) const {
     return count == korvel::Count::KSimv ? RxSpin_Simv : RxSpin_Strok;
 }
 
-bool TForm1::Checked(korvel::Flag flag) const { return Box(flag)->isChecked(); }
+bool TForm1::Checked(korvel::Flag flag) const {
+    return Box(flag)->isChecked();
+}
 
-void TForm1::SetChecked(korvel::Flag flag, bool checked) { Box(flag)->setChecked(checked); }
+void TForm1::SetChecked(korvel::Flag flag, bool checked) {
+    Box(flag)->setChecked(checked);
+}
 
-std::string TForm1::OtherText() const { return Edit_Other->Bytes(); }
+std::string TForm1::OtherText() const {
+    return Edit_Other->Bytes();
+}
 
-void TForm1::SetOtherText(std::string_view text) { Edit_Other->SetBytes(text); }
+void TForm1::SetOtherText(std::string_view text) {
+    Edit_Other->SetBytes(text);
+}
 
-std::int32_t TForm1::CountValue(korvel::Count count) const { return Field(count)->Value(); }
+std::int32_t TForm1::CountValue(korvel::Count count) const {
+    return Field(count)->Value();
+}
 
 void TForm1::SetCountValue(korvel::Count count, std::int32_t value) {
     Field(count)->SetValue(value);

@@ -45,19 +45,32 @@ private slots:
     void reportText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "abc" << "abc.";
-        QTest::newRow("full stop") << "abc." << "abc.";
-        QTest::newRow("exclamation mark") << "abc!" << "abc!";
-        QTest::newRow("question mark") << "abc?" << "abc?.";
-        QTest::newRow("colon") << "abc:" << "abc:.";
-        QTest::newRow("digit") << "abc5" << "abc5.";
-        QTest::newRow("solidus, just above the full stop") << "a/" << "a/.";
-        QTest::newRow("hyphen, just below it") << "a-" << "a-";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("closing parenthesis") << "a)" << "a)";
-        QTest::newRow("blank") << "a " << "a ";
-        QTest::newRow("Russian letter") << "Ошибка" << "Ошибка.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("full stop") << "abc."
+                                   << "abc.";
+        QTest::newRow("exclamation mark") << "abc!"
+                                          << "abc!";
+        QTest::newRow("question mark") << "abc?"
+                                       << "abc?.";
+        QTest::newRow("colon") << "abc:"
+                               << "abc:.";
+        QTest::newRow("digit") << "abc5"
+                               << "abc5.";
+        QTest::newRow("solidus, just above the full stop") << "a/"
+                                                           << "a/.";
+        QTest::newRow("hyphen, just below it") << "a-"
+                                               << "a-";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("closing parenthesis") << "a)"
+                                             << "a)";
+        QTest::newRow("blank") << "a "
+                               << "a ";
+        QTest::newRow("Russian letter") << "Ошибка"
+                                        << "Ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void reportText() {
         QFETCH(QString, message);
@@ -99,7 +112,6 @@ private slots:
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].text, QStringLiteral("Unable to write to /x."));
     }
-
 };
 
 int main(int argc, char* argv[]) {

@@ -80,7 +80,8 @@ private:
 
     // A window over the given settings file, shown and active as after start-up.
     TForm1& Open(const std::filesystem::path& settings) {
-        form_ = std::make_unique<TForm1>(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
+        form_ =
+            std::make_unique<TForm1>(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
         Form1 = form_.get();
         help_ = std::make_unique<TForm2>();
         Form2 = help_.get();
@@ -92,8 +93,7 @@ private:
     TForm1& Open() { return Open(ToPath(IniPath())); }
 
     QWidget* Named(const QString& name) const {
-        return name == QLatin1String("Form1") ? form_.get()
-                                              : form_->findChild<QWidget*>(name);
+        return name == QLatin1String("Form1") ? form_.get() : form_->findChild<QWidget*>(name);
     }
 
     static QString FocusName() {
@@ -182,7 +182,7 @@ private slots:
     void tabCycle_data() {
         QTest::addColumn<bool>("otherOn");
         QTest::addColumn<QStringList>("cycle");
-        const QStringList tail{"RxSpin_Simv", "RxSpin_Strok", "CB_S",     "Memo1",
+        const QStringList tail{"RxSpin_Simv", "RxSpin_Strok", "CB_S",      "Memo1",
                                "But_Start",   "But_Help",     "But_Close", "CB_N"};
         const QStringList head{"CB_N", "CB_LS", "CB_LB", "CB_RS", "CB_RB", "CB_O"};
         QTest::newRow("other symbols off") << false << head + tail;
@@ -217,8 +217,8 @@ private slots:
         QTest::newRow("right in the group") << "CB_LB" << int(Qt::Key_Right) << "CB_RS";
         QTest::newRow("up wraps past the disabled field") << "CB_N" << int(Qt::Key_Up) << "CB_O";
         QTest::newRow("left from Generate") << "But_Start" << int(Qt::Key_Left) << "Memo1";
-        QTest::newRow("right from Close wraps") << "But_Close" << int(Qt::Key_Right)
-                                                << "RxSpin_Simv";
+        QTest::newRow("right from Close wraps")
+            << "But_Close" << int(Qt::Key_Right) << "RxSpin_Simv";
         QTest::newRow("alone in its group") << "CB_S" << int(Qt::Key_Down) << "CB_S";
     }
     void arrowKeys_moveAmongSiblings() {
@@ -241,9 +241,9 @@ private slots:
             const char* focus;
             const char* enter;
         } rows[] = {
-            {"CB_N", "generate"},        {"CB_S", "generate"},       {"Edit_Other", "generate"},
+            {"CB_N", "generate"},        {"CB_S", "generate"},         {"Edit_Other", "generate"},
             {"RxSpin_Simv", "generate"}, {"RxSpin_Strok", "generate"}, {"Memo1", "generate"},
-            {"But_Start", "generate"},   {"But_Help", "help"},       {"But_Close", "close"},
+            {"But_Start", "generate"},   {"But_Help", "help"},         {"But_Close", "close"},
         };
         for (const auto& row : rows) {
             const QByteArray f(row.focus);
@@ -322,14 +322,22 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("after");
-        QTest::newRow("2000 characters") << "RxSpin_Simv" << "2000" << 10 << 2000 << "1024";
-        QTest::newRow("no passwords") << "RxSpin_Strok" << "0" << 0 << 0 << "1";
-        QTest::newRow("negative count of passwords") << "RxSpin_Strok" << "-5" << 0 << 0 << "1";
-        QTest::newRow("empty lines") << "RxSpin_Simv" << "-3" << 10 << 0 << "1";
-        QTest::newRow("2000 passwords") << "RxSpin_Strok" << "2000" << 2000 << 5 << "1024";
-        QTest::newRow("an emptied field reads 1") << "RxSpin_Simv" << "" << 10 << 1 << "";
-        QTest::newRow("plus sign stays") << "RxSpin_Simv" << "+5" << 10 << 5 << "+5";
-        QTest::newRow("leading zeros stay") << "RxSpin_Strok" << "007" << 7 << 5 << "007";
+        QTest::newRow("2000 characters") << "RxSpin_Simv"
+                                         << "2000" << 10 << 2000 << "1024";
+        QTest::newRow("no passwords") << "RxSpin_Strok"
+                                      << "0" << 0 << 0 << "1";
+        QTest::newRow("negative count of passwords") << "RxSpin_Strok"
+                                                     << "-5" << 0 << 0 << "1";
+        QTest::newRow("empty lines") << "RxSpin_Simv"
+                                     << "-3" << 10 << 0 << "1";
+        QTest::newRow("2000 passwords") << "RxSpin_Strok"
+                                        << "2000" << 2000 << 5 << "1024";
+        QTest::newRow("an emptied field reads 1") << "RxSpin_Simv"
+                                                  << "" << 10 << 1 << "";
+        QTest::newRow("plus sign stays") << "RxSpin_Simv"
+                                         << "+5" << 10 << 5 << "+5";
+        QTest::newRow("leading zeros stay") << "RxSpin_Strok"
+                                            << "007" << 7 << 5 << "007";
     }
     void generate_withUnusualCounts() {
         QFETCH(QString, field);
@@ -441,9 +449,8 @@ private slots:
             QTest::keyClick(w.CB_N, Qt::Key_Escape);
             QCOMPARE(messages_.size(), attempt);
             QCOMPARE(messages_.last().icon, QMessageBox::Critical);
-            QCOMPARE(messages_.last().text,
-                     QStringLiteral("Unable to write to %1.")
-                         .arg(QString::fromStdString(settings.string())));
+            QCOMPARE(messages_.last().text, QStringLiteral("Unable to write to %1.")
+                                                .arg(QString::fromStdString(settings.string())));
             QVERIFY(w.isVisible());
             QVERIFY(w.CB_LB->isChecked());
             QCOMPARE(closed.count(), 0);
