@@ -18,8 +18,6 @@
 #include <QWidget>
 
 #include <filesystem>
-#include <new>
-#include <stdexcept>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
