@@ -33,22 +33,22 @@ void WaitUntilShown(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-double MedianStartMs(const QString& which, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kChildFlag), which});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "start-up child '%s' failed\n", qPrintable(which));
-            return -1;
-        }
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+// One start of the named child, in ms; negative when it failed.
+double StartMs(const QString& which) {
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), which});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "start-up child '%s' failed\n", qPrintable(which));
+        return -1;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() || ms.front() < 0 ? -1 : ms[ms.size() / 2];
 }
 
 } // namespace
@@ -77,10 +77,19 @@ int RunStartupChild(int argc, char** argv) {
 }
 
 void MeasureStartup(bool quick) {
-    const int runs = quick ? 5 : 15;
-    const double minimal = MedianStartMs(QStringLiteral("minimal"), runs);
-    const double minimalText = MedianStartMs(QStringLiteral("minimal-text"), runs);
-    const double korvel = MedianStartMs(QStringLiteral("korvel"), runs);
+    const int runs = quick ? 5 : 21;
+    // The three take turns, so a busy moment of the machine falls on all of them alike.
+    std::vector<double> minimalMs;
+    std::vector<double> minimalTextMs;
+    std::vector<double> korvelMs;
+    for (int run = 0; run < runs; ++run) {
+        minimalMs.push_back(StartMs(QStringLiteral("minimal")));
+        minimalTextMs.push_back(StartMs(QStringLiteral("minimal-text")));
+        korvelMs.push_back(StartMs(QStringLiteral("korvel")));
+    }
+    const double minimal = Median(minimalMs);
+    const double minimalText = Median(minimalTextMs);
+    const double korvel = Median(korvelMs);
     std::printf("\nStart-up to the first shown window, a fresh process each (%s, median of %d)\n",
                 qPrintable(QGuiApplication::platformName()), runs);
     std::printf("%-28s %10s\n", "program", "ms");

@@ -5,6 +5,7 @@
 #include "CountField.h"
 #include "Cp1251.h"
 #include "Korvel.h"
+#include "KorvelFonts.h"
 #include "MessageBox.h"
 #include "OtherSymbolsField.h"
 #include "OutputArea.h"
@@ -38,29 +39,6 @@ constexpr char kDefaultOther[] = "\x40\x23\x24\x25\x26\xB9\x28\x29\x5B\x5D\x7B\x
                                  "\x2F\x7C\x5C\x60\x7E\x22\x27\x5E\x21\x3F\x2E\x2C\x3A\x3B\x5F";
 
 const QColor kNavy(0, 0, 128);
-
-// Liberation fonts have the metrics of the Windows faces the layout was drawn with, so the fixed
-// geometry holds on Linux too.
-QFont SansFont(int pixelSize, bool bold = false) {
-    QFont font;
-#ifdef Q_OS_WIN
-    font.setFamilies({QStringLiteral("MS Sans Serif")});
-#else
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-#endif
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QFont MonoFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                      QStringLiteral("DejaVu Sans Mono")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
-    return font;
-}
 
 // The batch's bytes as the output area shows them: one UTF-16 unit per byte, the CR LF between
 // passwords turned into the single line break the text area keeps.
@@ -126,7 +104,7 @@ void TForm1::CreateControls() {
     Memo1 = new OutputArea(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(16, 200, 360, 166);
-    Memo1->setFont(MonoFont());
+    Memo1->setFont(MonoFont(13));
 
     GBox_Save = new QGroupBox(this);
     GBox_Save->setObjectName(QStringLiteral("GBox_Save"));
@@ -163,7 +141,7 @@ void TForm1::CreateControls() {
     CB_RB = makeBox(QStringLiteral("рус прописные буквы  ( А - Я )"), 80);
     Edit_Other = new OtherSymbolsField(GBox_Simv);
     Edit_Other->setGeometry(12, 116, 332, 20);
-    Edit_Other->setFont(MonoFont());
+    Edit_Other->setFont(MonoFont(13));
     CB_O = makeBox(QStringLiteral("другие символы:"), 96);
     CB_S->installEventFilter(this);
 

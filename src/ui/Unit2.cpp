@@ -2,6 +2,7 @@
 
 #include "ApplicationTitle.h"
 #include "HelpText.h"
+#include "KorvelFonts.h"
 #include "LinkText.h"
 #include "MakerInfo.h"
 #include "WindowPlacement.h"
@@ -29,24 +30,6 @@ const QColor kTeal(0, 128, 128);
 const QColor kYellow(255, 255, 0);
 const QColor kLime(0, 255, 0);
 const QColor kAqua(0, 255, 255);
-
-// The window's sans font at a pixel size: the system's own on Windows, otherwise the first of
-// the common Linux sans faces that carries Cyrillic.
-QFont SansFont(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QFont SerifFont(int pixels) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                      QStringLiteral("DejaVu Serif")});
-    font.setPixelSize(pixels);
-    return font;
-}
 
 void PaintTextArea(QPlainTextEdit* memo) {
     QPalette palette = memo->palette();
