@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,11 +29,6 @@ std::filesystem::path ToPath(const QString& name) {
 #else
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 #endif
-}
-
-QRect Desktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->virtualGeometry() : QRect();
 }
 
 // The starter of the program may ask for a maximised or a minimised first showing; Windows passes
@@ -116,12 +109,11 @@ std::unique_ptr<TForm1> StartKorvel() {
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
     // manager has framed the window, so the first guess is set right after the first showing.
     const QSize guessed = Form1->frameGeometry().size();
-    Form1->move(CentredOnDesktop(Desktop(), guessed));
+    MoveToDesktopCentre(Form1);
     ShowAsRequested(*Form1);
     QTimer::singleShot(100, Form1, [guessed] {
-        const QSize outer = Form1->frameGeometry().size();
-        if (outer != guessed && Form1->windowState() == Qt::WindowNoState)
-            Form1->move(CentredOnDesktop(Desktop(), outer));
+        if (Form1->frameGeometry().size() != guessed && Form1->windowState() == Qt::WindowNoState)
+            MoveToDesktopCentre(Form1);
     });
     return form1;
 }

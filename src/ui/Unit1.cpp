@@ -110,10 +110,14 @@ void TForm1::CreateControls() {
     GBox_Save->setObjectName(QStringLiteral("GBox_Save"));
     GBox_Save->setGeometry(16, 154, 360, 32);
     CB_S = new QCheckBox(QStringLiteral("Сохранять настройки при выходе из программы"), GBox_Save);
+    CB_S->setObjectName(QStringLiteral("CB_S"));
     CB_S->setGeometry(12, 10, 280, 17);
+    CB_S->installEventFilter(this);
 
-    auto makeButton = [this](const QString& caption, int left, int width) {
+    // Tests and the end-to-end run find the controls by their names.
+    auto makeButton = [this](const char* name, const QString& caption, int left, int width) {
         auto* button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(left, 376, width, 25);
         button->setFont(SansFont(13, true));
         QPalette palette = button->palette();
@@ -124,66 +128,49 @@ void TForm1::CreateControls() {
         button->installEventFilter(this);
         return button;
     };
-    But_Close = makeButton(QStringLiteral("Закрыть"), 268, 108);
+    But_Close = makeButton("But_Close", QStringLiteral("Закрыть"), 268, 108);
 
     GBox_Simv = new QGroupBox(QStringLiteral("Символы пароля"), this);
+    GBox_Simv->setObjectName(QStringLiteral("GBox_Simv"));
     GBox_Simv->setGeometry(16, 16, 360, 145);
-    auto makeBox = [this](const QString& caption, int top) {
+    auto makeBox = [this](const char* name, const QString& caption, int top) {
         auto* box = new QCheckBox(caption, GBox_Simv);
+        box->setObjectName(QString::fromLatin1(name));
         box->setGeometry(12, top, 177, 17);
         box->installEventFilter(this);
         return box;
     };
-    CB_LS = makeBox(QStringLiteral("лат строчные буквы  ( a - z )"), 32);
-    CB_N = makeBox(QStringLiteral("цифры  ( 0 - 9 )"), 16);
-    CB_LB = makeBox(QStringLiteral("лат прописные буквы  ( A - Z )"), 48);
-    CB_RS = makeBox(QStringLiteral("рус строчные буквы  ( а - я )"), 64);
-    CB_RB = makeBox(QStringLiteral("рус прописные буквы  ( А - Я )"), 80);
+    CB_LS = makeBox("CB_LS", QStringLiteral("лат строчные буквы  ( a - z )"), 32);
+    CB_N = makeBox("CB_N", QStringLiteral("цифры  ( 0 - 9 )"), 16);
+    CB_LB = makeBox("CB_LB", QStringLiteral("лат прописные буквы  ( A - Z )"), 48);
+    CB_RS = makeBox("CB_RS", QStringLiteral("рус строчные буквы  ( а - я )"), 64);
+    CB_RB = makeBox("CB_RB", QStringLiteral("рус прописные буквы  ( А - Я )"), 80);
     Edit_Other = new OtherSymbolsField(GBox_Simv);
+    Edit_Other->setObjectName(QStringLiteral("Edit_Other"));
     Edit_Other->setGeometry(12, 116, 332, 20);
     Edit_Other->setFont(MonoFont(13));
-    CB_O = makeBox(QStringLiteral("другие символы:"), 96);
-    CB_S->installEventFilter(this);
+    CB_O = makeBox("CB_O", QStringLiteral("другие символы:"), 96);
 
     GBox_Kolvo = new QGroupBox(QStringLiteral("Количество"), GBox_Simv);
+    GBox_Kolvo->setObjectName(QStringLiteral("GBox_Kolvo"));
     GBox_Kolvo->setGeometry(194, 0, 166, 108);
     Lab_Simv = new QLabel(QStringLiteral("количество \nсимволов \nв пароле"), GBox_Kolvo);
+    Lab_Simv->setObjectName(QStringLiteral("Lab_Simv"));
     Lab_Simv->setGeometry(12, 20, 68, 40);
     Lab_Simv->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lab_Strok = new QLabel(QStringLiteral("количество \nпаролей"), GBox_Kolvo);
+    Lab_Strok->setObjectName(QStringLiteral("Lab_Strok"));
     Lab_Strok->setGeometry(12, 70, 68, 28);
     Lab_Strok->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     RxSpin_Strok = new CountField(this);
+    RxSpin_Strok->setObjectName(QStringLiteral("RxSpin_Strok"));
     RxSpin_Strok->setGeometry(305, 91, 56, 20);
-    But_Help = makeButton(QStringLiteral("Помощь"), 152, 108);
-    But_Start = makeButton(QStringLiteral("Генерировать"), 16, 128);
+    But_Help = makeButton("But_Help", QStringLiteral("Помощь"), 152, 108);
+    But_Start = makeButton("But_Start", QStringLiteral("Генерировать"), 16, 128);
     RxSpin_Simv = new CountField(this);
+    RxSpin_Simv->setObjectName(QStringLiteral("RxSpin_Simv"));
     RxSpin_Simv->setGeometry(305, 48, 56, 20);
-
-    // Tests and the end-to-end run find the controls by these names.
-    const std::array<std::pair<QWidget*, const char*>, 18> names{{
-        {GBox_Simv, "GBox_Simv"},
-        {CB_N, "CB_N"},
-        {CB_LS, "CB_LS"},
-        {CB_LB, "CB_LB"},
-        {CB_RS, "CB_RS"},
-        {CB_RB, "CB_RB"},
-        {CB_O, "CB_O"},
-        {Edit_Other, "Edit_Other"},
-        {GBox_Kolvo, "GBox_Kolvo"},
-        {Lab_Simv, "Lab_Simv"},
-        {Lab_Strok, "Lab_Strok"},
-        {RxSpin_Simv, "RxSpin_Simv"},
-        {RxSpin_Strok, "RxSpin_Strok"},
-        {CB_S, "CB_S"},
-        {But_Start, "But_Start"},
-        {But_Help, "But_Help"},
-        {But_Close, "But_Close"},
-        {GBox_Save, "GBox_Save"},
-    }};
-    for (const auto& [widget, name] : names)
-        widget->setObjectName(QString::fromLatin1(name));
 
     // The classic frame with its caption on the top line: the fixed layout leaves no room for a
     // caption above the frame, as Fusion draws it.
