@@ -116,8 +116,9 @@ TForm2::TForm2(QWidget* parent)
     QFont nameFont = SerifFont(20);
     nameFont.setBold(true);
     PaintStaticText(SText_PName, kAqua, nameFont);
+    // Not sized here: a child that was never resized takes its natural size when the window is
+    // first shown, so the name's face is loaded then, not at the program's start.
     SText_PName->move(80, 8);
-    SText_PName->adjustSize();
 
     SText_Post = new QLabel(QString::fromUtf16(MakerName), this);
     SText_Post->setObjectName(QStringLiteral("SText_Post"));

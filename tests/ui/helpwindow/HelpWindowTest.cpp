@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -248,6 +249,11 @@ void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
     // Every line of the help text is a line of the text area, the empty ones at the end too.
     QCOMPARE(memo->document()->blockCount(), 44);
     QCOMPARE(form->size(), QSize(392, 423));
+    // The product name is measured only when the window is shown; it must be shown whole.
+    const auto* name = child<QLabel>("SText_PName");
+    QCOMPARE(name->pos(), QPoint(80, 8));
+    QVERIFY(name->width() >= QFontMetrics(name->font()).horizontalAdvance(name->text()));
+    QVERIFY(name->height() >= QFontMetrics(name->font()).height());
 }
 
 void HelpWindowTest::laterShowingKeepsPlaceAndText_data() {
