@@ -1,7 +1,8 @@
 # cmake -D RC=llvm-rc -D RC_FILE=Korvel.rc -D RES_FILE=Korvel.res -P WindowsResourceCheck.cmake
 # The resource compiler takes "/x" as an option, so a path such as /check/... would be read as its
 # /C (code page) switch; "--" ends the options.
-execute_process(COMMAND "${RC}" -no-preprocess -fo "${RES_FILE}" -- "${RC_FILE}" RESULT_VARIABLE result)
+execute_process(COMMAND "${RC}" -no-preprocess -fo "${RES_FILE}" -- "${RC_FILE}"
+                RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${RC} could not compile ${RC_FILE}")
 endif()
