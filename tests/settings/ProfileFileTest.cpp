@@ -24,12 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::TempFolder;
+using test::Utf8;
 using test::WriteBytes;
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 class ProfileFileTest : public testing::Test {
 protected:

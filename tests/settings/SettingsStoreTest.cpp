@@ -26,12 +26,8 @@ using test::FakeControls;
 using test::kDesignOther;
 using test::ReadBytes;
 using test::TempFolder;
+using test::Utf8;
 using test::WriteBytes;
-
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 class SettingsStoreTest : public testing::Test {
 protected:

@@ -25,4 +25,7 @@ private:
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
+// A path as the UTF-8 bytes that messages show it in.
+std::string Utf8(const std::filesystem::path& path);
+
 } // namespace korvel::test
