@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 #include "WholeFile.h"
 
@@ -12,10 +13,7 @@
 #include <string>
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 #endif
 
 namespace korvel {
@@ -208,22 +206,16 @@ TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
         "; a file that the next write makes longer\r\n[Option]\r\nCB_N=1\r\n";
     WriteBytes(path, before);
 
-    // A file size limit stops writes beyond it for every user, root included, as a full disk
-    // would.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = before.size();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
-    try {
-        file.WriteText("Option", "Other", "this makes the file longer than the limit");
-    } catch (const ProfileWriteError& error) {
-        failed = std::string(error.what()) == "Unable to write to " + Utf8(path);
+    {
+        const test::FileSizeLimit limit(before.size());
+        ASSERT_TRUE(limit.Holds());
+        try {
+            file.WriteText("Option", "Other", "this makes the file longer than the limit");
+        } catch (const ProfileWriteError& error) {
+            failed = std::string(error.what()) == "Unable to write to " + Utf8(path);
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
 
     EXPECT_TRUE(failed);
     EXPECT_EQ(ReadBytes(path), before);

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "FakeControls.h"
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 namespace korvel {
 namespace {
@@ -356,20 +351,16 @@ TEST_F(SettingsStoreTest, SaveStopsAtTheFirstRefusedWriteAndOldContentStays) {
     const std::string threeKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
     controls.choices.CB_S = true;
 
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = threeKeys.size();
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
-    try {
-        SaveSettings(file, controls);
-    } catch (const ProfileWriteError& error) {
-        message = error.what();
+    {
+        const test::FileSizeLimit limit(threeKeys.size());
+        ASSERT_TRUE(limit.Holds());
+        try {
+            SaveSettings(file, controls);
+        } catch (const ProfileWriteError& error) {
+            message = error.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
 
     EXPECT_EQ(message, "Unable to write to " + Utf8(path));
     EXPECT_EQ(ReadBytes(path), threeKeys);
