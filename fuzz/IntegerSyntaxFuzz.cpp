@@ -1,6 +1,6 @@
 // Fuzz entry for the integer syntax that reads settings values and count fields.
 
-#include "IntegerSyntax.h"
+#include "settings/IntegerSyntax.h"
 
 #include <cstddef>
 #include <cstdint>

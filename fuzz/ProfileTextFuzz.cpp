@@ -1,7 +1,7 @@
 // Fuzz entry for reading a profile file's text, and for changing one key in it.
 
-#include "IntegerSyntax.h"
-#include "ProfileText.h"
+#include "settings/IntegerSyntax.h"
+#include "settings/ProfileText.h"
 
 #include <array>
 #include <cstddef>

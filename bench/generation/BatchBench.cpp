@@ -1,9 +1,9 @@
 // How fast the secure source fills the largest batches, and how much memory they take, beside
 // the bare cost of asking the kernel for one random byte per character.
 
-#include "CharacterPool.h"
-#include "PasswordBatch.h"
-#include "SecureRandom.h"
+#include "generation/CharacterPool.h"
+#include "generation/PasswordBatch.h"
+#include "generation/SecureRandom.h"
 
 #include <sodium.h>
 

@@ -5,9 +5,9 @@
 
 #include "StartupBench.h"
 
-#include "Korvel.h"
-#include "KorvelApplication.h"
-#include "Unit1.h"
+#include "ui/app/KorvelApplication.h"
+#include "ui/app/Startup.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+using namespace korvel;
 
 namespace {
 

@@ -6,14 +6,14 @@
 // Without names it runs the measurements marked to run by default. --quick leaves out the
 // largest batch (9999 x 9999, about 1 GB and half a minute).
 
-#include "CharacterPool.h"
-#include "CountField.h"
-#include "Cp1251.h"
-#include "OutputArea.h"
-#include "PasswordBatch.h"
-#include "SecureRandom.h"
 #include "StartupBench.h"
-#include "Unit1.h"
+#include "generation/CharacterPool.h"
+#include "generation/Cp1251.h"
+#include "generation/PasswordBatch.h"
+#include "generation/SecureRandom.h"
+#include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/OutputArea.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +42,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+using namespace korvel;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CharacterPool.h"
+#include "generation/CharacterPool.h"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TOptions.h"
+#include "generation/TOptions.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Cp1251.h"
+#include "generation/Cp1251.h"
 
 #include <algorithm>
 #include <array>

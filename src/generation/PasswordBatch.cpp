@@ -1,4 +1,4 @@
-#include "PasswordBatch.h"
+#include "generation/PasswordBatch.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RandomSource.h"
-#include "TOptions.h"
+#include "generation/RandomSource.h"
+#include "generation/TOptions.h"
 
 #include <string>
 #include <string_view>

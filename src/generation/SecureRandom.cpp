@@ -1,4 +1,4 @@
-#include "SecureRandom.h"
+#include "generation/SecureRandom.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "IntegerSyntax.h"
+#include "settings/IntegerSyntax.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
-#include "ProfileFile.h"
+#include "settings/ProfileFile.h"
 
-#include "IntegerSyntax.h"
-#include "ProfileText.h"
-#include "WholeFile.h"
+#include "settings/IntegerSyntax.h"
+#include "settings/ProfileText.h"
+#include "settings/WholeFile.h"
 
 #include <optional>
 #include <utility>

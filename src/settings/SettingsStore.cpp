@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "ProfileText.h"
+#include "settings/ProfileText.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OptionControls.h"
-#include "ProfileFile.h"
+#include "settings/OptionControls.h"
+#include "settings/ProfileFile.h"
 
 #include <filesystem>
 

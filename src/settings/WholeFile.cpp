@@ -1,4 +1,4 @@
-#include "WholeFile.h"
+#include "settings/WholeFile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "CharacterPool.h"
+#include "generation/CharacterPool.h"
 
-#include "Cp1251.h"
+#include "generation/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ClockRandom.h"
+#include "generation/ClockRandom.h"
 
 #include <gtest/gtest.h>
 

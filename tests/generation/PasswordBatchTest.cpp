@@ -1,7 +1,7 @@
-#include "PasswordBatch.h"
+#include "generation/PasswordBatch.h"
 
-#include "CharacterPool.h"
-#include "ClockRandom.h"
+#include "generation/CharacterPool.h"
+#include "generation/ClockRandom.h"
 
 #include <gtest/gtest.h>
 

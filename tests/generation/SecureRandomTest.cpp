@@ -1,6 +1,6 @@
-#include "SecureRandom.h"
+#include "generation/SecureRandom.h"
 
-#include "PasswordBatch.h"
+#include "generation/PasswordBatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IntegerSyntax.h"
-#include "OptionControls.h"
+#include "settings/IntegerSyntax.h"
+#include "settings/OptionControls.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "WholeFile.h"
+#include "settings/WholeFile.h"
 
 #include <gtest/gtest.h>
 

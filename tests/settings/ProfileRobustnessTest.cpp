@@ -1,6 +1,6 @@
 #include "FakeControls.h"
-#include "SettingsStore.h"
 #include "TempFolder.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
-#include "HelpText.h"
+#include "ui/helpwindow/HelpText.h"
 
-#include "LinkText.h"
-#include "MakerInfo.h"
-#include "WindowPlacement.h"
+#include "ui/app/MakerInfo.h"
+#include "ui/app/WindowPlacement.h"
+#include "ui/helpwindow/LinkText.h"
 
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
+
+using namespace korvel;
 
 // The help window's texts, link texts and first placement, without any window.
 class HelpTextTest : public QObject {

@@ -1,6 +1,6 @@
-#include "ApplicationTitle.h"
-#include "Unit2.h"
-#include "WindowPlacement.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/WindowPlacement.h"
+#include "ui/helpwindow/Unit2.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,6 +18,8 @@
 #include <QUrlQuery>
 
 #include <memory>
+
+using namespace korvel;
 
 // Stands in for the browser and the mail program: the links end up here instead.
 class UrlCatcher : public QObject {

@@ -1,19 +1,19 @@
 // Drives the real main window with key and mouse events on the offscreen platform.
 
-#include "ApplicationTitle.h"
-#include "Beep.h"
-#include "CharacterPool.h"
-#include "ClockRandom.h"
-#include "CountField.h"
-#include "CountFieldButton.h"
-#include "Cp1251.h"
-#include "MessageBox.h"
-#include "OtherSymbolsField.h"
-#include "OutputArea.h"
-#include "PasswordBatch.h"
-#include "TOptions.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "generation/CharacterPool.h"
+#include "generation/ClockRandom.h"
+#include "generation/Cp1251.h"
+#include "generation/PasswordBatch.h"
+#include "generation/TOptions.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/Beep.h"
+#include "ui/app/MessageBox.h"
+#include "ui/helpwindow/Unit2.h"
+#include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/CountFieldButton.h"
+#include "ui/mainwindow/OtherSymbolsField.h"
+#include "ui/mainwindow/OutputArea.h"
+#include "ui/mainwindow/Unit1.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -26,6 +26,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+
+using namespace korvel;
 
 namespace {
 

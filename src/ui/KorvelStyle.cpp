@@ -1,8 +1,0 @@
-#include "KorvelStyle.h"
-
-int KorvelStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                           QStyleHintReturn* returnData) const {
-    if (hint == QStyle::SH_ToolTip_WakeUpDelay)
-        return 500;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-}

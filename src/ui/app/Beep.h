@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace korvel {
+
+// The system's default beep for a refused character. Tests replace it to count the beeps, since
+// the offscreen platform makes no sound.
+void Beep();
+
+// Replaces what Beep() does; an empty function restores the system beep.
+void SetBeepHook(std::function<void()> hook);
+
+} // namespace korvel

@@ -1,0 +1,39 @@
+#include "ui/app/FailureReport.h"
+
+#include "ui/app/MessageBox.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace korvel {
+
+QString FailureReportText(const QString& message) {
+    // Compared as the code-page-1251 byte would be: every character outside ASCII lies above
+    // 127 in that code page as in Unicode, so the Unicode code decides the same way.
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ReportFailure(const QString& message) {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    ShowMessage(nullptr, FailureReportText(message), QMessageBox::Critical);
+}
+
+void ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            ReportFailure(QString::fromUtf8(failure.what()));
+        } catch (...) {
+            ReportFailure(QStringLiteral("Unknown failure"));
+        }
+    } catch (...) {
+        // Showing the report itself failed (no memory for the box, say): nothing is left to tell
+        // the user with, and the program goes on with the next event.
+    }
+}
+
+} // namespace korvel

@@ -1,0 +1,11 @@
+#include "ui/app/KorvelApplication.h"
+#include "ui/app/Startup.h"
+#include "ui/mainwindow/Unit1.h"
+
+using namespace korvel;
+
+int main(int argc, char* argv[]) {
+    KorvelApplication app(argc, argv);
+    const auto windows = StartKorvel();
+    return app.exec();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QResizeEvent;
+
+namespace korvel {
+
+// The help window: a fixed help text under a header with the product name and two links, one to
+// the maker's site and one to the maker's mail address. Created hidden at start-up; the main
+// window's Help button shows it; Escape or the close box only hides it again.
+//
+// The lead creates it with the main window as parent (a separate top-level window that goes off
+// screen with the main window when that is minimised); without a parent it works on its own.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Makes the window visible, brings it to the front and activates it; when it is already
+    // open it is only brought to the front. Centred on the desktop the first time only; nothing
+    // inside is reset, and the help text gets the focus.
+    void ShowAndRaise();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormKeyDown(const QKeyEvent* event);
+    void Memo2Enter();
+    void SText_SiteClick();
+    void SText_PostClick();
+
+    void KeepClientSize();
+    void FitHeaderLine();
+
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QLabel* SText_PName;
+    QLabel* SText_Post;
+    QLabel* SText_Site;
+    bool shownBefore_ = false;
+};
+
+extern TForm2* Form2;
+
+} // namespace korvel

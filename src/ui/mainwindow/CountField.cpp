@@ -1,0 +1,158 @@
+#include "ui/mainwindow/CountField.h"
+
+#include "settings/IntegerSyntax.h"
+#include "ui/app/Beep.h"
+#include "ui/mainwindow/CountFieldButton.h"
+#include "ui/mainwindow/TypedText.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <string>
+
+namespace korvel {
+
+namespace {
+
+bool IsCountCharacter(QChar c) {
+    return c == u'+' || c == u'-' || (c >= u'0' && c <= u'9');
+}
+
+} // namespace
+
+CountField::CountField(QWidget* parent) : QLineEdit(parent), button_(new CountFieldButton(this)) {
+    setMaxLength(kMaxLength);
+    // Qt focuses the nearest click-focus ancestor of whatever is pressed, so with click focus a
+    // right or middle press on the button would take the focus (and make the field that had it
+    // fix up its text). The field takes the focus for presses on its text itself instead.
+    setFocusPolicy(Qt::TabFocus);
+    setAlignment(Qt::AlignCenter);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    setPalette(colours);
+    setToolTip(QStringLiteral("Введи число от 1 до 1024"));
+    setToolTipDuration(2500);
+
+    connect(button_, &CountFieldButton::Pressed, this, &CountField::TakeFocusFromButton);
+    connect(button_, &CountFieldButton::Step, this, &CountField::Step);
+    SetValue(kMinValue);
+    PlaceButton();
+}
+
+std::int32_t CountField::Value() const {
+    // The reading rule works on code-page bytes; a character beyond ASCII can be no part of a
+    // number in either encoding, so such a text holds none.
+    const QString current = text();
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(current.size()));
+    for (const QChar c : current) {
+        if (c.unicode() > 0x7F)
+            return kMinValue;
+        bytes.push_back(static_cast<char>(c.unicode()));
+    }
+    return korvel::ParseInteger(bytes).value_or(kMinValue);
+}
+
+void CountField::SetValue(std::int32_t value) {
+    setText(QString::number(std::clamp(value, kMinValue, kMaxValue)));
+}
+
+void CountField::StepUp() {
+    Step(1);
+}
+
+void CountField::StepDown() {
+    Step(-1);
+}
+
+void CountField::Step(int direction) {
+    // In 64 bits, so a text at the edge of the 32-bit range cannot wrap round.
+    const std::int64_t next = std::int64_t{Value()} + direction;
+    SetValue(static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(next, std::int64_t{kMinValue}, std::int64_t{kMaxValue})));
+}
+
+void CountField::TakeFocusFromButton() {
+    // A mouse reason, so that the control that had the focus is left and fixes up its own text.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void CountField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // The window treats these as its dialog keys (generate, close).
+        event->ignore();
+        return;
+    case Qt::Key_Up:
+        StepUp();
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        StepDown();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    if (CarriesTypedText(*event)) {
+        const QString typed = event->text();
+        if (!std::all_of(typed.begin(), typed.end(), IsCountCharacter)) {
+            Beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CountField::mousePressEvent(QMouseEvent* event) {
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    QLineEdit::mousePressEvent(event);
+}
+
+void CountField::focusOutEvent(QFocusEvent* event) {
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::OtherFocusReason:
+    case Qt::ShortcutFocusReason: {
+        // The focus moved on inside the window. A number in range keeps its text as typed
+        // ("+5", "007"); only one out of range is replaced.
+        const std::int32_t value = Value();
+        if (value < kMinValue || value > kMaxValue)
+            SetValue(value);
+        break;
+    }
+    default:
+        // Another window became active or a popup opened: the user has not left the field.
+        break;
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void CountField::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    PlaceButton();
+}
+
+void CountField::PlaceButton() {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int frame =
+        hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this) : 0;
+    const int side = std::max(0, height() - 2 * frame);
+    button_->setGeometry(width() - frame - side, frame, side, side);
+    // The text is centred in what the button leaves free.
+    setTextMargins(0, 0, side, 0);
+}
+
+} // namespace korvel

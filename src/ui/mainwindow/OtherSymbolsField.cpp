@@ -1,0 +1,69 @@
+#include "ui/mainwindow/OtherSymbolsField.h"
+
+#include "generation/Cp1251.h"
+#include "ui/app/Beep.h"
+#include "ui/mainwindow/OtherSymbolsValidator.h"
+#include "ui/mainwindow/TypedText.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvel {
+
+OtherSymbolsField::OtherSymbolsField(QWidget* parent)
+    : QLineEdit(parent), validator_(new OtherSymbolsValidator(this)) {
+    setMaxLength(std::numeric_limits<int>::max());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    setPalette(colours);
+    connect(this, &QLineEdit::textChanged, validator_, &OtherSymbolsValidator::SetPreviousText);
+    setValidator(validator_);
+}
+
+void OtherSymbolsField::SetBytes(std::string_view cp1251) {
+    const std::u16string decoded = korvel::DecodeCp1251(cp1251);
+    // Loaded text is shown as saved, so the validator stands aside for it.
+    setValidator(nullptr);
+    setText(QString::fromStdU16String(decoded));
+    setValidator(validator_);
+}
+
+std::string OtherSymbolsField::Bytes() const {
+    const QString current = text();
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(current.size()));
+    for (const QChar c : current) {
+        if (const auto byte = korvel::EncodeCp1251Char(c.unicode()))
+            bytes.push_back(*byte);
+        else if (c == QChar::ReplacementCharacter)
+            bytes.push_back('\x98'); // the decoder's stand-in for the one unassigned byte
+        else
+            bytes.push_back('?');
+    }
+    return bytes;
+}
+
+void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
+    if (CarriesTypedText(*event)) {
+        const QString typed = event->text();
+        if (!std::all_of(typed.begin(), typed.end(), OtherSymbolsValidator::CanHold)) {
+            Beep();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void OtherSymbolsField::focusInEvent(QFocusEvent* event) {
+    // QLineEdit selects everything when entered by Tab or a shortcut. Passing a neutral reason
+    // keeps the caret and any selection where the user left them.
+    QFocusEvent neutral(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&neutral);
+}
+
+} // namespace korvel

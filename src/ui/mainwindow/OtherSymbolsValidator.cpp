@@ -1,0 +1,47 @@
+#include "ui/mainwindow/OtherSymbolsValidator.h"
+
+#include "generation/Cp1251.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+OtherSymbolsValidator::OtherSymbolsValidator(QObject* parent) : QValidator(parent) {}
+
+bool OtherSymbolsValidator::CanHold(QChar c) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F))
+        return false;
+    return korvel::EncodeCp1251Char(unit).has_value();
+}
+
+QValidator::State OtherSymbolsValidator::validate(QString& input, int& pos) const {
+    // An edit replaces one run of the old text: what the old and the new text share at both ends
+    // was there before, and only the run between is new.
+    const qsizetype shortest = std::min(input.size(), previous_.size());
+    qsizetype head = 0;
+    while (head < shortest && input[head] == previous_[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head &&
+           input[input.size() - 1 - tail] == previous_[previous_.size() - 1 - tail])
+        ++tail;
+
+    const qsizetype end = input.size() - tail;
+    QString kept;
+    kept.reserve(end - head);
+    qsizetype droppedBeforeCursor = 0;
+    for (qsizetype i = head; i < end; ++i) {
+        if (CanHold(input[i]))
+            kept.append(input[i]);
+        else if (i < pos)
+            ++droppedBeforeCursor;
+    }
+    if (kept.size() != end - head) {
+        input.replace(head, end - head, kept);
+        pos -= droppedBeforeCursor;
+    }
+    return Acceptable;
+}
+
+} // namespace korvel

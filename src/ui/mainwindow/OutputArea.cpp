@@ -1,0 +1,145 @@
+#include "ui/mainwindow/OutputArea.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace korvel {
+
+OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar is hidden, not the scrolling: the view still follows the caret sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    setPalette(colours);
+
+    SetCentred(true);
+    connect(document(), &QTextDocument::contentsChange, this, &OutputArea::NoteContentsChange);
+}
+
+void OutputArea::ShowBatch(const QString& text) {
+    // One set, never line by line: appending lines one at a time costs a hundred times more.
+    setPlainText(text);
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
+void OutputArea::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & Qt::ControlModifier) {
+            insertPlainText(QStringLiteral("\n"));
+            event->accept();
+        } else {
+            event->ignore(); // the window's Enter: generate
+        }
+        return;
+    case Qt::Key_Escape:
+        event->ignore(); // the window's Escape: close
+        return;
+    default:
+        QPlainTextEdit::keyPressEvent(event);
+    }
+}
+
+void OutputArea::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    tooWideSeen_ = false;
+    UpdateAlignment();
+}
+
+void OutputArea::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        tooWideSeen_ = false;
+        UpdateAlignment();
+    }
+}
+
+void OutputArea::NoteContentsChange(int position, int charsRemoved, int charsAdded) {
+    const QTextBlock block = document()->findBlock(position);
+    if (charsRemoved == 0 && block.contains(position + charsAdded)) {
+        // Typing inside one line can only lengthen it.
+        widestLine_ = std::max(widestLine_, block.length() - 1);
+    } else {
+        // Removed text may have held the longest line, and a line break splits one: only a full
+        // pass can tell. It walks the lines, not the characters, so it stays cheap even for the
+        // largest batch.
+        tooWideSeen_ = false;
+        RescanLines();
+    }
+    UpdateAlignment();
+}
+
+void OutputArea::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    // Painting lays out the lines in view. The plain-text layout widens the document past the
+    // viewport only for a laid-out line that does not fit it. The switch waits for the event
+    // loop: it drops every line's layout, which must not happen in the middle of a paint.
+    if (centred_ && document()->documentLayout()->documentSize().width() > viewport()->width())
+        QMetaObject::invokeMethod(this, &OutputArea::NoteTooWideLine, Qt::QueuedConnection);
+}
+
+void OutputArea::NoteTooWideLine() {
+    if (!centred_ || document()->documentLayout()->documentSize().width() <= viewport()->width())
+        return;
+    tooWideSeen_ = true;
+    UpdateAlignment();
+}
+
+void OutputArea::RescanLines() {
+    widestLine_ = 0;
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        widestLine_ = std::max(widestLine_, block.length() - 1);
+}
+
+void OutputArea::UpdateAlignment() {
+    const QFontMetricsF metrics(document()->defaultFont());
+    const qreal widest = widestLine_ * metrics.horizontalAdvance(QLatin1Char('0'));
+    const qreal room = viewport()->width() - 2 * document()->documentMargin();
+    SetCentred(!tooWideSeen_ && widest <= room);
+}
+
+void OutputArea::SetCentred(bool centred) {
+    QTextOption option = document()->defaultTextOption();
+    const Qt::Alignment wanted = centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    centred_ = centred;
+    if (option.alignment() == wanted)
+        return;
+    option.setAlignment(wanted);
+    // Drops the layout of every line; only the lines in view are laid out again.
+    document()->setDefaultTextOption(option);
+    if (centred)
+        ResetLayoutWidth();
+}
+
+void OutputArea::ResetLayoutWidth() {
+    // The plain-text layout widens the document whenever it meets a longer line but never
+    // narrows it again once such lines are gone, so the sideways scroll range would outlive
+    // them. A change of width is what makes QPlainTextEdit set the layout's width afresh and
+    // recompute its scroll ranges; the viewport keeps its real width.
+    QResizeEvent widthChanged(size(), QSize());
+    QPlainTextEdit::resizeEvent(&widthChanged);
+}
+
+} // namespace korvel

@@ -1,0 +1,126 @@
+// The failure report and the last net under every event.
+
+#include "ui/app/FailureReport.h"
+
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/KorvelApplication.h"
+#include "ui/app/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <stdexcept>
+
+using namespace korvel;
+
+namespace {
+
+struct Message {
+    QString text;
+    QMessageBox::Icon icon;
+};
+
+// Throws from its close handler, the way a failed save does.
+class FailingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent*) override { throw std::runtime_error("Unable to write to /x"); }
+};
+
+} // namespace
+
+class FailureReportTest : public QObject {
+    Q_OBJECT
+
+    QList<Message> messages_;
+
+private slots:
+    void init() {
+        messages_.clear();
+        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+        SetMessageHook([this](const QString& text, QMessageBox::Icon icon) {
+            messages_.append({text, icon});
+        });
+    }
+    void cleanup() { SetMessageHook({}); }
+
+    void reportText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("full stop") << "abc."
+                                   << "abc.";
+        QTest::newRow("exclamation mark") << "abc!"
+                                          << "abc!";
+        QTest::newRow("question mark") << "abc?"
+                                       << "abc?.";
+        QTest::newRow("colon") << "abc:"
+                               << "abc:.";
+        QTest::newRow("digit") << "abc5"
+                               << "abc5.";
+        QTest::newRow("solidus, just above the full stop") << "a/"
+                                                           << "a/.";
+        QTest::newRow("hyphen, just below it") << "a-"
+                                               << "a-";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("closing parenthesis") << "a)"
+                                             << "a)";
+        QTest::newRow("blank") << "a "
+                               << "a ";
+        QTest::newRow("Russian letter") << "Ошибка"
+                                        << "Ошибка.";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void reportText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(FailureReportText(message), shown);
+    }
+
+    void report_showsStopIconWithTheText() {
+        ReportFailure(QStringLiteral("abc"));
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].text, QStringLiteral("abc."));
+        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
+    }
+
+    void guarded_reportsAndSaysSo() {
+        QVERIFY(Guarded([] {}));
+        QVERIFY(!Guarded([] { throw std::runtime_error("disk full"); }));
+        QVERIFY(!Guarded([] { throw 42; }));
+        QCOMPARE(messages_.size(), 2);
+        QCOMPARE(messages_[0].text, QStringLiteral("disk full."));
+        QCOMPARE(messages_[1].text, QStringLiteral("Unknown failure."));
+    }
+
+    void failureInATimer_isReportedAndTheLoopGoesOn() {
+        bool laterRan = false;
+        QTimer::singleShot(0, [] { throw std::runtime_error("timer failed"); });
+        QTimer::singleShot(10, [&] { laterRan = true; });
+        QTRY_VERIFY(laterRan);
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].text, QStringLiteral("timer failed."));
+    }
+
+    void failureWhileClosing_keepsTheWindowOpen() {
+        FailingWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_[0].text, QStringLiteral("Unable to write to /x."));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    KorvelApplication app(argc, argv);
+    FailureReportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FailureReportTest.moc"

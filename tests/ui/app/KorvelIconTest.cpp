@@ -1,0 +1,38 @@
+#include "ui/app/KorvelIcon.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+using namespace korvel;
+
+// The icon's bitmaps are compiled into a static library: if the linker dropped them, the icon
+// would be empty and every window would carry the platform's default picture instead.
+class KorvelIconTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everySizeIsDrawn_data();
+    void everySizeIsDrawn();
+};
+
+void KorvelIconTest::everySizeIsDrawn_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("16, title bars") << 16;
+    QTest::newRow("32, task bar") << 32;
+    QTest::newRow("48, launchers") << 48;
+    QTest::newRow("256, large views") << 256;
+}
+
+void KorvelIconTest::everySizeIsDrawn() {
+    QFETCH(int, size);
+    const QIcon icon = KorvelIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage image = icon.pixmap(QSize(size, size)).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // The teal tile fills the middle of the left edge.
+    QCOMPARE(image.pixelColor(size / 16, size / 2).rgb(), QColor(0, 128, 128).rgb());
+}
+
+QTEST_MAIN(KorvelIconTest)
+#include "KorvelIconTest.moc"

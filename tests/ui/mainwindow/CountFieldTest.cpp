@@ -1,0 +1,569 @@
+#include "ui/mainwindow/CountField.h"
+
+#include "KeyRecorder.h"
+#include "ui/app/Beep.h"
+#include "ui/mainwindow/CountFieldButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace korvel;
+
+namespace {
+
+// A window with a plain line edit, then two count fields, so the focus has somewhere to go.
+struct Window {
+    KeyRecorder host;
+    QLineEdit* before = new QLineEdit(&host);
+    CountField* field = new CountField(&host);
+    CountField* second = new CountField(&host);
+
+    Window() {
+        // Fixed places rather than a layout, like the main window's own controls.
+        host.resize(200, 120);
+        before->setGeometry(10, 10, 100, 21);
+        field->setGeometry(10, 40, 60, 21);
+        second->setGeometry(10, 70, 60, 21);
+        host.show();
+        host.activateWindow();
+    }
+};
+
+QPoint Centroid(const QPolygon& triangle) {
+    return (triangle[0] + triangle[1] + triangle[2]) / 3;
+}
+
+QPoint UpPoint(const CountField& field) {
+    return Centroid(field.SpinButton()->UpHalf());
+}
+QPoint DownPoint(const CountField& field) {
+    return Centroid(field.SpinButton()->DownHalf());
+}
+
+// A pointer move with the left button still down; sent directly, so it reaches the button the
+// way the implicit mouse grab delivers it, wherever the pointer is.
+void DragTo(QWidget* button, QPoint point) {
+    QMouseEvent move(QEvent::MouseMove, point, button->mapToGlobal(point), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &move);
+}
+
+} // namespace
+
+class CountFieldTest : public QObject {
+    Q_OBJECT
+    int beeps_ = 0;
+    std::unique_ptr<Window> window_;
+
+private slots:
+    void initTestCase() {
+        SetBeepHook([this] { ++beeps_; });
+    }
+    void cleanupTestCase() { SetBeepHook({}); }
+    void init() {
+        beeps_ = 0;
+        window_ = std::make_unique<Window>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->host));
+    }
+    void cleanup() { window_.reset(); }
+
+    void readsTextUnclamped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("lone plus") << "+" << 1;
+        QTest::newRow("lone minus") << "-" << 1;
+        QTest::newRow("letters") << "abc" << 1;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("negative") << "-5" << -5;
+        QTest::newRow("above range") << "9999" << 9999;
+        QTest::newRow("plus sign") << "+5" << 5;
+        QTest::newRow("leading zeros") << "007" << 7;
+        QTest::newRow("leading blank") << " 12" << 12;
+        QTest::newRow("trailing blank") << "12 " << 1;
+        QTest::newRow("sign inside") << "1-2" << 1;
+        QTest::newRow("hex dollar") << "$FF" << 255;
+        QTest::newRow("hex 0x") << "0x1F" << 31;
+        QTest::newRow("hex x") << "x400" << 1024;
+        QTest::newRow("hex widest") << "$FFF" << 4095;
+        QTest::newRow("fullwidth digit") << QStringLiteral("５") << 1;
+        QTest::newRow("cyrillic letter") << QStringLiteral("а") << 1;
+        QTest::newRow("digit then non-ASCII") << QStringLiteral("1\u00A0") << 1;
+    }
+    void readsTextUnclamped() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        window_->field->setText(text);
+        QCOMPARE(window_->field->Value(), value);
+        QCOMPARE(window_->field->text(), text);
+    }
+
+    void setValueClamps_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("in range") << 5 << "5";
+        QTest::newRow("lowest") << 1 << "1";
+        QTest::newRow("highest") << 1024 << "1024";
+        QTest::newRow("zero") << 0 << "1";
+        QTest::newRow("negative") << -5 << "1";
+        QTest::newRow("just above") << 1025 << "1024";
+        QTest::newRow("int32 min") << std::numeric_limits<std::int32_t>::min() << "1";
+        QTest::newRow("int32 max") << std::numeric_limits<std::int32_t>::max() << "1024";
+    }
+    void setValueClamps() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        window_->field->SetValue(value);
+        QCOMPARE(window_->field->text(), text);
+    }
+
+    void upDownKeysStep_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("up") << "5" << int(Qt::Key_Up) << "6";
+        QTest::newRow("down") << "5" << int(Qt::Key_Down) << "4";
+        QTest::newRow("up at top") << "1024" << int(Qt::Key_Up) << "1024";
+        QTest::newRow("down at bottom") << "1" << int(Qt::Key_Down) << "1";
+        QTest::newRow("up above range") << "2000" << int(Qt::Key_Up) << "1024";
+        QTest::newRow("down above range") << "2000" << int(Qt::Key_Down) << "1024";
+        QTest::newRow("down below range") << "-5" << int(Qt::Key_Down) << "1";
+        QTest::newRow("up from zero") << "0" << int(Qt::Key_Up) << "1";
+        QTest::newRow("up on empty") << "" << int(Qt::Key_Up) << "2";
+        QTest::newRow("up on letters") << "abc" << int(Qt::Key_Up) << "2";
+        QTest::newRow("down on plus five") << "+5" << int(Qt::Key_Down) << "4";
+        QTest::newRow("up on hex") << "$FFF" << int(Qt::Key_Up) << "1024";
+    }
+    void upDownKeysStep() {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QString, result);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText(start);
+        QTest::keyClick(field, Qt::Key(key));
+        QCOMPARE(field->text(), result);
+        QVERIFY2(window_->host.keys.empty(), "the step key is used up by the field");
+        QCOMPARE(beeps_, 0);
+    }
+
+    void steppingApi() {
+        CountField* field = window_->field;
+        field->setText("2000");
+        field->StepDown();
+        QCOMPARE(field->text(), "1024");
+        field->setText("+7");
+        field->StepUp();
+        QCOMPARE(field->text(), "8");
+    }
+
+    void typing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("digits") << "12"
+                                << "12" << 0;
+        QTest::newRow("signs anywhere") << "1+-0"
+                                        << "1+-0" << 0;
+        QTest::newRow("minus first") << "-3"
+                                     << "-3" << 0;
+        QTest::newRow("letter") << "a"
+                                << "" << 1;
+        QTest::newRow("blank") << " "
+                               << "" << 1;
+        QTest::newRow("letter between digits") << "12a3"
+                                               << "123" << 1;
+        QTest::newRow("blank between digits") << "1 2"
+                                              << "12" << 1;
+        QTest::newRow("dollar") << "$F"
+                                << "" << 2;
+        QTest::newRow("cyrillic") << QStringLiteral("7б") << "7" << 1;
+        QTest::newRow("fifth character") << "12345"
+                                         << "1234" << 0;
+    }
+    void typing() {
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(int, beeps);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->clear();
+        for (const QChar c : typed) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(field, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+        QCOMPARE(field->text(), result);
+        QCOMPARE(beeps_, beeps);
+    }
+
+    void controlKeysEdit_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("result");
+        QTestEventList backspace;
+        backspace.addKeyClick(Qt::Key_End);
+        backspace.addKeyClick(Qt::Key_Backspace);
+        QTest::newRow("backspace") << "1234" << backspace << "123";
+        QTestEventList del;
+        del.addKeyClick(Qt::Key_Home);
+        del.addKeyClick(Qt::Key_Delete);
+        QTest::newRow("delete") << "1234" << del << "234";
+        QTestEventList leftInsert;
+        leftInsert.addKeyClick(Qt::Key_End);
+        leftInsert.addKeyClick(Qt::Key_Left);
+        leftInsert.addKeyClick('0');
+        QTest::newRow("left then type") << "12" << leftInsert << "102";
+        QTestEventList selectAll;
+        selectAll.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        selectAll.addKeyClick('7');
+        QTest::newRow("select all then type") << "1234" << selectAll << "7";
+        QTestEventList cutPaste;
+        cutPaste.addKeyClick(Qt::Key_Home);
+        cutPaste.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
+        cutPaste.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+        cutPaste.addKeyClick(Qt::Key_End);
+        cutPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+        QTest::newRow("cut and paste") << "123" << cutPaste << "231";
+        QTestEventList copyPaste;
+        copyPaste.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+        copyPaste.addKeyClick(Qt::Key_C, Qt::ControlModifier);
+        copyPaste.addKeyClick(Qt::Key_End);
+        copyPaste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+        QTest::newRow("copy and paste") << "12" << copyPaste << "1212";
+        QTestEventList undo;
+        undo.addKeyClick(Qt::Key_End);
+        undo.addKeyClick('5');
+        undo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        QTest::newRow("undo") << "12" << undo << "12";
+    }
+    void controlKeysEdit() {
+        QFETCH(QString, start);
+        QFETCH(QTestEventList, events);
+        QFETCH(QString, result);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText(start);
+        events.simulate(field);
+        QCOMPARE(field->text(), result);
+        QCOMPARE(beeps_, 0);
+    }
+
+    void pasteIsNotFiltered_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("afterUp");
+        QTest::newRow("letters") << "abc"
+                                 << "abc" << 1 << "2";
+        QTest::newRow("widest hex cut to four") << "$7FFFFFFF"
+                                                << "$7FF" << 2047 << "1024";
+        QTest::newRow("long number cut to four") << "123456"
+                                                 << "1234" << 1234 << "1024";
+        QTest::newRow("negative") << "-5"
+                                  << "-5" << -5 << "1";
+        QTest::newRow("blank and digits") << " 42"
+                                          << " 42" << 42 << "43";
+    }
+    void pasteIsNotFiltered() {
+        QFETCH(QString, clip);
+        QFETCH(QString, pasted);
+        QFETCH(int, value);
+        QFETCH(QString, afterUp);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->clear();
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), pasted);
+        QCOMPARE(field->Value(), value);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), afterUp);
+        QCOMPARE(beeps_, 0);
+    }
+
+    void dialogKeysReachWindow_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad enter")
+            << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::newRow("escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+        QTest::newRow("shift return")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+    void dialogKeysReachWindow() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText("2000");
+        QTest::keyClick(field, Qt::Key(key), modifiers);
+        // A modifier's own key press reaches the window too; what matters is the dialog key.
+        QVERIFY(!window_->host.keys.empty());
+        QCOMPARE(window_->host.keys.back(), key);
+        QCOMPARE(field->text(), "2000");
+        QVERIFY(field->hasFocus());
+        QCOMPARE(beeps_, 0);
+    }
+
+    void leavingClampsOnlyOutOfRange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("above, tab") << "2000" << Qt::TabFocusReason << "1024";
+        QTest::newRow("zero, backtab") << "0" << Qt::BacktabFocusReason << "1";
+        QTest::newRow("negative, mouse") << "-5" << Qt::MouseFocusReason << "1";
+        QTest::newRow("above, other") << "9999" << Qt::OtherFocusReason << "1024";
+        QTest::newRow("hex above, shortcut") << "$FFF" << Qt::ShortcutFocusReason << "1024";
+        QTest::newRow("plus five stays") << "+5" << Qt::TabFocusReason << "+5";
+        QTest::newRow("leading zeros stay") << "007" << Qt::TabFocusReason << "007";
+        QTest::newRow("hex in range stays") << "$10" << Qt::MouseFocusReason << "$10";
+        QTest::newRow("empty stays") << "" << Qt::TabFocusReason << "";
+        QTest::newRow("letters stay") << "abc" << Qt::TabFocusReason << "abc";
+        QTest::newRow("window deactivated") << "2000" << Qt::ActiveWindowFocusReason << "2000";
+        QTest::newRow("popup opened") << "0" << Qt::PopupFocusReason << "0";
+    }
+    void leavingClampsOnlyOutOfRange() {
+        QFETCH(QString, text);
+        QFETCH(Qt::FocusReason, reason);
+        QFETCH(QString, result);
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText(text);
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+        QCOMPARE(field->text(), result);
+    }
+
+    void tabAwayClamps() {
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText("2000");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(window_->second->hasFocus());
+        QCOMPARE(field->text(), "1024");
+    }
+
+    void anotherWindowIsNoLeaving() {
+        CountField* field = window_->field;
+        field->setFocus();
+        field->setText("9999");
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(field->text(), "9999");
+        window_->host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->host));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->text(), "9999");
+    }
+
+    void enteringByKeyboardSelectsAll_data() {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("tab") << false;
+        QTest::newRow("shift+tab") << true;
+    }
+    void enteringByKeyboardSelectsAll() {
+        QFETCH(bool, backwards);
+        CountField* field = window_->field;
+        field->setText("1+5");
+        if (backwards) {
+            window_->second->setFocus();
+            QTest::keyClick(window_->second, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            window_->before->setFocus();
+            QTest::keyClick(window_->before, Qt::Key_Tab);
+        }
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), "1+5");
+    }
+
+    void clickPutsCaretAtClick() {
+        CountField* field = window_->field;
+        field->setText("1024");
+        window_->before->setFocus();
+        const QPoint target = field->rect().center() - QPoint(field->SpinButton()->width() / 2, 0);
+        const int expected = field->cursorPositionAt(target);
+        QVERIFY2(expected > 0 && expected < 4, "the click lands inside the text");
+        QTest::mouseClick(field, Qt::LeftButton, {}, target);
+        QVERIFY(field->hasFocus());
+        QVERIFY(!field->hasSelectedText());
+        QCOMPARE(field->cursorPosition(), expected);
+    }
+
+    void buttonSitsAtRightEnd_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("window size") << QSize(60, 21);
+        QTest::newRow("large") << QSize(120, 40);
+    }
+    void buttonSitsAtRightEnd() {
+        QFETCH(QSize, size);
+        CountField* field = window_->field;
+        field->resize(size);
+        const QRect button = field->SpinButton()->geometry();
+        QCOMPARE(button.width(), button.height());
+        const int frame = button.top();
+        QVERIFY(frame >= 0 && frame <= 3);
+        QCOMPARE(button.bottom(), field->height() - 1 - frame);
+        QCOMPARE(button.right(), field->width() - 1 - frame);
+        QVERIFY(field->SpinButton()->isVisible());
+        QVERIFY(field->textMargins().right() >= button.width());
+        QCOMPARE(field->SpinButton()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void diagonalSplitsButton_data() {
+        QTest::addColumn<QPointF>("where"); // fractions of the button's side
+        QTest::addColumn<int>("half");
+        const int up = int(CountFieldButton::Half::Up);
+        const int down = int(CountFieldButton::Half::Down);
+        const int none = int(CountFieldButton::Half::None);
+        QTest::newRow("top-left corner") << QPointF(0.05, 0.05) << up;
+        QTest::newRow("top-right corner") << QPointF(0.9, 0.02) << up;
+        QTest::newRow("bottom-left corner") << QPointF(0.02, 0.9) << up;
+        QTest::newRow("just above the diagonal") << QPointF(0.4, 0.45) << up;
+        QTest::newRow("just below the diagonal") << QPointF(0.55, 0.5) << down;
+        QTest::newRow("bottom-right corner") << QPointF(0.95, 0.95) << down;
+        QTest::newRow("right edge low") << QPointF(0.95, 0.3) << down;
+        QTest::newRow("left of the button") << QPointF(-0.1, 0.5) << none;
+        QTest::newRow("below the button") << QPointF(0.5, 1.2) << none;
+    }
+    void diagonalSplitsButton() {
+        QFETCH(QPointF, where);
+        QFETCH(int, half);
+        CountFieldButton button(nullptr);
+        button.resize(20, 20);
+        const QPoint point(qFloor(where.x() * 20), qFloor(where.y() * 20));
+        QCOMPARE(int(button.HalfAt(point)), half);
+    }
+
+    void buttonClickSteps_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("upHalf");
+        QTest::addColumn<Qt::MouseButton>("mouseButton");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("up") << "5" << true << Qt::LeftButton << "6";
+        QTest::newRow("down") << "5" << false << Qt::LeftButton << "4";
+        QTest::newRow("up at top") << "1024" << true << Qt::LeftButton << "1024";
+        QTest::newRow("down at bottom") << "1" << false << Qt::LeftButton << "1";
+        QTest::newRow("down above range") << "2000" << false << Qt::LeftButton << "1024";
+        QTest::newRow("up on empty") << "" << true << Qt::LeftButton << "2";
+        QTest::newRow("right button") << "5" << true << Qt::RightButton << "5";
+        QTest::newRow("middle button") << "5" << false << Qt::MiddleButton << "5";
+    }
+    void buttonClickSteps() {
+        QFETCH(QString, start);
+        QFETCH(bool, upHalf);
+        QFETCH(Qt::MouseButton, mouseButton);
+        QFETCH(QString, result);
+        CountField* field = window_->field;
+        field->setText(start);
+        window_->before->setFocus();
+        CountFieldButton* button = field->SpinButton();
+        QTest::mouseClick(button, mouseButton, {}, upHalf ? UpPoint(*field) : DownPoint(*field));
+        QCOMPARE(field->text(), result);
+        QCOMPARE(field->hasFocus(), mouseButton == Qt::LeftButton);
+        QVERIFY(!button->RepeatTimer().isActive());
+        QCOMPARE(button->HeldHalf(), CountFieldButton::Half::None);
+    }
+
+    void holdingRepeatsAfterDelay() {
+        CountField* field = window_->field;
+        field->setText("5");
+        CountFieldButton* button = field->SpinButton();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        QCOMPARE(field->text(), "6");
+        QVERIFY(button->RepeatTimer().isActive());
+        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kFirstRepeatMs);
+
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
+        const qint64 first = clock.elapsed();
+        QVERIFY2(first >= 300, qPrintable(QString("first repeat after %1 ms").arg(first)));
+        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kRepeatMs);
+
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("10"), 5000);
+        const qint64 threeMore = clock.elapsed() - first;
+        QVERIFY2(threeMore >= 200 && threeMore < 3000,
+                 qPrintable(QString("three repeats took %1 ms").arg(threeMore)));
+
+        QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
+        QVERIFY(!button->RepeatTimer().isActive());
+        const QString released = field->text();
+        QTest::qWait(300);
+        QCOMPARE(field->text(), released);
+    }
+
+    void movingOffThePressedHalfPauses_data() {
+        QTest::addColumn<QString>("whereTo");
+        QTest::newRow("onto the down half") << "down";
+        QTest::newRow("off the button") << "outside";
+    }
+    void movingOffThePressedHalfPauses() {
+        QFETCH(QString, whereTo);
+        CountField* field = window_->field;
+        field->setText("5");
+        CountFieldButton* button = field->SpinButton();
+        const QPoint off =
+            whereTo == "down" ? DownPoint(*field) : QPoint(-30, button->height() / 2);
+        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        QCOMPARE(field->text(), "6");
+        DragTo(button, off);
+        QTest::qWait(700);
+        QCOMPARE(field->text(), "6");
+
+        DragTo(button, UpPoint(*field));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 2000);
+        DragTo(button, off);
+        const QString paused = field->text();
+        QTest::qWait(400);
+        QCOMPARE(field->text(), paused);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, off);
+        QVERIFY(!button->RepeatTimer().isActive());
+        QCOMPARE(beeps_, 0);
+    }
+
+    void hidingEndsTheRepeat() {
+        CountField* field = window_->field;
+        CountFieldButton* button = field->SpinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        QVERIFY(button->RepeatTimer().isActive());
+        field->hide();
+        QVERIFY(!button->RepeatTimer().isActive());
+        field->show();
+        field->setText("5");
+        QTest::qWait(600);
+        QCOMPARE(field->text(), "5");
+    }
+
+    void buttonTakesFocusFromOtherField() {
+        CountField* other = window_->field;
+        CountField* clicked = window_->second;
+        clicked->setText("10");
+        other->setFocus();
+        other->setText("0");
+        QTest::mouseClick(clicked->SpinButton(), Qt::LeftButton, {}, UpPoint(*clicked));
+        QCOMPARE(other->text(), "1");
+        QVERIFY(clicked->hasFocus());
+        QCOMPARE(clicked->text(), "11");
+    }
+};
+
+QTEST_MAIN(CountFieldTest)
+#include "CountFieldTest.moc"

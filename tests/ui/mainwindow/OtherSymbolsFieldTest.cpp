@@ -1,0 +1,275 @@
+#include "ui/mainwindow/OtherSymbolsField.h"
+
+#include "KeyRecorder.h"
+#include "ui/app/Beep.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace korvel;
+
+namespace {
+
+struct Window {
+    KeyRecorder host;
+    QLineEdit* before = new QLineEdit(&host);
+    OtherSymbolsField* field = new OtherSymbolsField(&host);
+    QLineEdit* after = new QLineEdit(&host);
+
+    Window() {
+        host.resize(360, 120);
+        before->setGeometry(10, 10, 100, 21);
+        field->setGeometry(10, 40, 332, 20);
+        after->setGeometry(10, 70, 100, 21);
+        host.show();
+        host.activateWindow();
+    }
+};
+
+// The field's start text, as code-page-1251 bytes.
+const std::string kDefaultOther = "\x40\x23\x24\x25\x26\xB9\x28\x29\x5B\x5D\x7B\x7D\x3D\x2B\x2D\x2A"
+                                  "\x2F\x7C\x5C\x60\x7E\x22\x27\x5E\x21\x3F\x2E\x2C\x3A\x3B\x5F";
+
+} // namespace
+
+class OtherSymbolsFieldTest : public QObject {
+    Q_OBJECT
+    int beeps_ = 0;
+    std::unique_ptr<Window> window_;
+
+private slots:
+    void initTestCase() {
+        SetBeepHook([this] { ++beeps_; });
+    }
+    void cleanupTestCase() { SetBeepHook({}); }
+    void init() {
+        beeps_ = 0;
+        window_ = std::make_unique<Window>();
+        QVERIFY(QTest::qWaitForWindowActive(&window_->host));
+        window_->field->setFocus();
+    }
+    void cleanup() { window_.reset(); }
+
+    void typedCharacter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("inserted");
+        QTest::addColumn<int>("beeps");
+        const Qt::KeyboardModifiers none;
+        const int unknown = int(Qt::Key_unknown);
+        QTest::newRow("latin") << int(Qt::Key_A) << "a" << none << true << 0;
+        QTest::newRow("digit") << int(Qt::Key_7) << "7" << none << true << 0;
+        QTest::newRow("blank") << int(Qt::Key_Space) << " " << none << true << 0;
+        QTest::newRow("cyrillic") << unknown << QStringLiteral("ж") << none << true << 0;
+        QTest::newRow("capital yo") << unknown << QStringLiteral("Ё") << none << true << 0;
+        QTest::newRow("numero sign") << unknown << QStringLiteral("№") << none << true << 0;
+        QTest::newRow("euro sign") << unknown << QStringLiteral("€") << none << true << 0;
+        QTest::newRow("no-break space") << unknown << QStringLiteral("\u00A0") << none << true << 0;
+        QTest::newRow("soft hyphen") << unknown << QStringLiteral("\u00AD") << none << true << 0;
+        QTest::newRow("euro by AltGr") << unknown << QStringLiteral("€")
+                                       << (Qt::ControlModifier | Qt::AltModifier) << true << 0;
+        QTest::newRow("snowman") << unknown << QStringLiteral("\u2603") << none << false << 1;
+        QTest::newRow("e acute") << unknown << QStringLiteral("é") << none << false << 1;
+        QTest::newRow("unassigned 0x98")
+            << unknown << QStringLiteral("\u0098") << none << false << 1;
+        QTest::newRow("C1 control") << unknown << QStringLiteral("\u0085") << none << false << 1;
+        QTest::newRow("replacement char")
+            << unknown << QStringLiteral("\uFFFD") << none << false << 1;
+        QTest::newRow("zero-width joiner")
+            << unknown << QStringLiteral("\u200D") << none << false << 1;
+        QTest::newRow("private use") << unknown << QStringLiteral("\uE000") << none << false << 1;
+        QTest::newRow("emoji pair")
+            << unknown << QStringLiteral("\U0001F600") << none << false << 1;
+        QTest::newRow("control char typed")
+            << unknown << QStringLiteral("\x01") << none << false << 1;
+        QTest::newRow("snowman by AltGr") << unknown << QStringLiteral("\u2603")
+                                          << (Qt::ControlModifier | Qt::AltModifier) << false << 1;
+        QTest::newRow("ctrl+b") << int(Qt::Key_B) << QStringLiteral("\x02")
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << false << 0;
+        QTest::newRow("ctrl+shift+e") << int(Qt::Key_E) << QStringLiteral("\x05")
+                                      << (Qt::ControlModifier | Qt::ShiftModifier) << false << 0;
+    }
+    void typedCharacter() {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, inserted);
+        QFETCH(int, beeps);
+        OtherSymbolsField* field = window_->field;
+        field->setText("x");
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key(key), text, modifiers);
+        QCOMPARE(field->text(), inserted ? "x" + text : QString("x"));
+        QCOMPARE(beeps_, beeps);
+    }
+
+    void editingKeysStillWork() {
+        OtherSymbolsField* field = window_->field;
+        field->setText("abc");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), "b");
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), "b");
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), "bb");
+        QCOMPARE(beeps_, 0);
+    }
+
+    void dialogKeysReachWindow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+    }
+    void dialogKeysReachWindow() {
+        QFETCH(int, key);
+        OtherSymbolsField* field = window_->field;
+        field->setText("ab");
+        QTest::keyClick(field, Qt::Key(key));
+        QCOMPARE(window_->host.keys, std::vector<int>{key});
+        QCOMPARE(field->text(), "ab");
+        QCOMPARE(beeps_, 0);
+    }
+
+    void pasteDropsWhatCannotBeHeld_data() {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("all holdable") << QStringLiteral("ж€№@") << QStringLiteral("ж€№@");
+        QTest::newRow("snowman inside") << QStringLiteral("a\u2603b") << "ab";
+        QTest::newRow("line break") << "one\ntwo"
+                                    << "onetwo";
+        QTest::newRow("tab and CR") << "a\tb\r"
+                                    << "ab";
+        QTest::newRow("unassigned 0x98") << QStringLiteral("\u0098x") << "x";
+        QTest::newRow("delete char") << QStringLiteral("x\x7Fy") << "xy";
+        QTest::newRow("emoji pair") << QStringLiteral("1\U0001F600 2") << "1 2";
+        QTest::newRow("nothing holdable") << QStringLiteral("\u2603\u2603") << "";
+    }
+    void pasteDropsWhatCannotBeHeld() {
+        QFETCH(QString, clip);
+        QFETCH(QString, kept);
+        OtherSymbolsField* field = window_->field;
+        field->setText("[]");
+        field->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(clip);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), "[" + kept + "]");
+        QCOMPARE(field->cursorPosition(), 1 + kept.size());
+        QCOMPARE(beeps_, 0);
+    }
+
+    void insertAndDropAreFilteredToo_data() {
+        QTest::addColumn<bool>("byDrop");
+        QTest::newRow("insert") << false;
+        QTest::newRow("drop") << true;
+    }
+    void insertAndDropAreFilteredToo() {
+        QFETCH(bool, byDrop);
+        OtherSymbolsField* field = window_->field;
+        field->setText("=");
+        field->end(false);
+        const QString incoming = QStringLiteral("a\t\u2603б");
+        if (byDrop) {
+            QMimeData data;
+            data.setText(incoming);
+            const QPointF at = field->rect().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(field, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(field, &drop);
+        } else {
+            field->insert(incoming);
+        }
+        QCOMPARE(field->text(), QStringLiteral("=aб"));
+        QCOMPARE(beeps_, 0);
+    }
+
+    void loadedTextSurvivesEdits() {
+        OtherSymbolsField* field = window_->field;
+        field->SetBytes("a\tb");
+        field->end(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("\u2603c"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->Bytes(), std::string("\tbc"));
+    }
+
+    void bytesRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default other symbols")
+            << QByteArray::fromStdString(kDefaultOther)
+            << QStringLiteral("@#$%&№()[]{}=+-*/|\\`~\"'^!?.,:;_");
+        QTest::newRow("russian") << QByteArray("\xC0\xFF\xA8\xB8") << QStringLiteral("АяЁё");
+        QTest::newRow("upper irregular")
+            << QByteArray("\x80\x88\x96\xA0") << QStringLiteral("Ђ€–\u00A0");
+        QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void bytesRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        OtherSymbolsField* field = window_->field;
+        field->SetBytes(bytes.toStdString());
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(QByteArray::fromStdString(field->Bytes()), bytes);
+    }
+
+    void everyByteRoundTrips() {
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all.push_back(static_cast<char>(b));
+        window_->field->SetBytes(all);
+        QCOMPARE(window_->field->text().size(), 255);
+        QCOMPARE(window_->field->Bytes(), all);
+    }
+
+    void noLengthLimit() {
+        OtherSymbolsField* field = window_->field;
+        const std::string many(100000, '#');
+        field->SetBytes(many);
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_A);
+        QCOMPARE(field->Bytes(), many + "a");
+    }
+
+    void enteringByKeyboardKeepsCaret_data() {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("tab") << false;
+        QTest::newRow("shift+tab") << true;
+    }
+    void enteringByKeyboardKeepsCaret() {
+        QFETCH(bool, backwards);
+        OtherSymbolsField* field = window_->field;
+        field->setText("abcdef");
+        field->setCursorPosition(2);
+        if (backwards) {
+            window_->after->setFocus();
+            QTest::keyClick(window_->after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            window_->before->setFocus();
+            QTest::keyClick(window_->before, Qt::Key_Tab);
+        }
+        QVERIFY(field->hasFocus());
+        QVERIFY(!field->hasSelectedText());
+        QCOMPARE(field->cursorPosition(), 2);
+    }
+};
+
+QTEST_MAIN(OtherSymbolsFieldTest)
+#include "OtherSymbolsFieldTest.moc"

@@ -1,0 +1,479 @@
+// The output area: centred lines that never hide a wide line's ends, the state a new batch
+// leaves, and the keys it leaves to the window.
+
+#include "ui/mainwindow/OutputArea.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace korvel;
+
+namespace {
+
+// The window gives the area its monospace font; the tests use the same one.
+QFont MonoFont(int pixelSize = 13) {
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// lines random Latin passwords of chars letters each, joined by "\n" as the window passes them.
+QString Batch(int lines, int chars, quint32 seed = 1) {
+    QRandomGenerator random(seed);
+    QString text;
+    text.reserve(lines * (chars + 1));
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0)
+            text += QLatin1Char('\n');
+        for (int i = 0; i < chars; ++i)
+            text += QLatin1Char(static_cast<char>('a' + random.bounded(26)));
+    }
+    return text;
+}
+
+// Stands in for the main window: records the keys that reach it, and holds a second control for
+// Tab to move to.
+class RecordingWindow : public QWidget {
+public:
+    RecordingWindow() : area(this), next(this) {
+        resize(400, 240);
+        area.setGeometry(16, 16, 360, 166);
+        area.setFont(MonoFont());
+        next.setGeometry(16, 200, 100, 24);
+    }
+
+    std::vector<QKeyCombination> keys;
+    OutputArea area;
+    QLineEdit next;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->keyCombination()); }
+};
+
+// Edits that first make a line too wide and then take the excess away again.
+enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines };
+
+// Where the caret stands before the character at position, in viewport coordinates, taken from
+// the line's own layout. (cursorRect() is no witness: for a centred line wider than the viewport
+// it reports a left edge of 0 and a negative width.)
+qreal XOf(const OutputArea& area, int position) {
+    const QTextBlock block = area.document()->findBlock(position);
+    area.document()->documentLayout()->blockBoundingRect(block); // lays the line out
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return line.cursorToX(position - block.position()) - area.horizontalScrollBar()->value();
+}
+
+qreal CaretX(const OutputArea& area) {
+    return XOf(area, area.textCursor().position());
+}
+
+int LineStart(const OutputArea& area, int line) {
+    return area.document()->findBlockByNumber(line).position();
+}
+
+int LineEnd(const OutputArea& area, int line) {
+    const QTextBlock block = area.document()->findBlockByNumber(line);
+    return block.position() + block.length() - 1;
+}
+
+// The characters that fit side by side between the document's margins.
+int CharsThatFit(const OutputArea& area) {
+    const qreal room = area.viewport()->width() - 2 * area.document()->documentMargin();
+    return static_cast<int>(
+        std::floor(room / QFontMetricsF(area.font()).horizontalAdvance(QLatin1Char('0'))));
+}
+
+} // namespace
+
+class OutputAreaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void shortLinesAreCentred_data();
+    void shortLinesAreCentred();
+    void wideLineReachableAtBothEnds_data();
+    void wideLineReachableAtBothEnds();
+    void lineThatJustFitsStaysCentred();
+    void editsSwitchBetweenCentredAndLeft_data();
+    void editsSwitchBetweenCentredAndLeft();
+    void lineWiderThanItsLengthSuggestsIsNotClipped();
+    void boxOrFontChangeRechecksTheWidth_data();
+    void boxOrFontChangeRechecksTheWidth();
+    void showBatchLeavesCaretAtStartAndViewAtTop_data();
+    void showBatchLeavesCaretAtStartAndViewAtTop();
+    void lineBreaksComeBackAsNewlines_data();
+    void lineBreaksComeBackAsNewlines();
+    void keys_data();
+    void keys();
+    void copyTakesTheSelection();
+    void largeBatchRoundTrip_data();
+    void largeBatchRoundTrip();
+
+private:
+    std::unique_ptr<RecordingWindow> window_;
+};
+
+void OutputAreaTest::init() {
+    window_ = std::make_unique<RecordingWindow>();
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QFontInfo(window_->area.font()).fixedPitch());
+}
+
+void OutputAreaTest::cleanup() {
+    window_.reset();
+}
+
+void OutputAreaTest::shortLinesAreCentred_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one character") << QStringLiteral("x");
+    QTest::newRow("default batch, 10 x 5") << Batch(10, 5);
+    QTest::newRow("lines of different lengths") << QStringLiteral("a\nabcdefghij\nabc\n\nabcdefgh");
+    QTest::newRow("Cyrillic") << QStringLiteral("абвгд\nЖЗИЙК");
+}
+
+void OutputAreaTest::shortLinesAreCentred() {
+    QFETCH(QString, text);
+    OutputArea& area = window_->area;
+    area.ShowBatch(text);
+
+    QVERIFY(area.LinesCentred());
+    const QFontMetricsF metrics(area.font());
+    const int viewportWidth = area.viewport()->width();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        const qreal width = metrics.horizontalAdvance(lines[line]);
+        const qreal expected = (viewportWidth - width) / 2;
+        const qreal left = XOf(area, LineStart(area, line));
+        QVERIFY2(std::abs(left - expected) <= 1.5,
+                 qPrintable(QStringLiteral("line %1 starts at %2, centred would be %3")
+                                .arg(line)
+                                .arg(left)
+                                .arg(expected)));
+    }
+}
+
+void OutputAreaTest::wideLineReachableAtBothEnds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::newRow("one line of 200") << Batch(1, 200) << 0;
+    QTest::newRow("batch 10 x 100, first line") << Batch(10, 100) << 0;
+    QTest::newRow("batch 10 x 100, last line") << Batch(10, 100) << 9;
+    QTest::newRow("batch 40 x 1024, line below the view") << Batch(40, 1024) << 30;
+    QTest::newRow("one wide line among short ones")
+        << QStringLiteral("abc\n") + Batch(1, 300) + QStringLiteral("\ndef") << 1;
+}
+
+void OutputAreaTest::wideLineReachableAtBothEnds() {
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    OutputArea& area = window_->area;
+    area.ShowBatch(text);
+    area.setFocus();
+
+    const int viewportWidth = area.viewport()->width();
+    QTextCursor cursor = area.textCursor();
+    cursor.setPosition(LineStart(area, line));
+    area.setTextCursor(cursor);
+    QVERIFY(CaretX(area) >= 0);
+    QVERIFY(CaretX(area) < viewportWidth);
+
+    QTest::keyClick(&area, Qt::Key_End);
+    QCOMPARE(area.textCursor().position(), LineEnd(area, line));
+    // The caret after the last character, and the last character's start, are both in view.
+    QVERIFY(CaretX(area) <= viewportWidth);
+    QVERIFY(CaretX(area) >= 0);
+    QVERIFY(XOf(area, LineEnd(area, line) - 1) >= 0);
+
+    QTest::keyClick(&area, Qt::Key_Home);
+    QCOMPARE(area.textCursor().position(), LineStart(area, line));
+    QVERIFY(CaretX(area) >= 0);
+    QCOMPARE(area.horizontalScrollBar()->value(), 0);
+    QVERIFY(!area.LinesCentred());
+}
+
+void OutputAreaTest::lineThatJustFitsStaysCentred() {
+    OutputArea& area = window_->area;
+    const int fit = CharsThatFit(area);
+
+    area.ShowBatch(Batch(3, fit));
+    QVERIFY(area.LinesCentred());
+    QVERIFY(XOf(area, 0) >= 0);
+    QVERIFY(XOf(area, LineEnd(area, 0)) <= area.viewport()->width());
+
+    area.ShowBatch(Batch(3, fit + 1));
+    QVERIFY(!area.LinesCentred());
+    QVERIFY(XOf(area, 0) >= 0);
+}
+
+void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
+    QTest::addColumn<int>("edit");
+    QTest::newRow("typed past the edge, then deleted") << int(Edit::TypeThenDelete);
+    QTest::newRow("wide line split by Ctrl+Return") << int(Edit::TypeThenSplit);
+    QTest::newRow("wide line pasted, then undone") << int(Edit::PasteThenUndo);
+    QTest::newRow("wide line deleted with parts of its neighbours") << int(Edit::DeleteAcrossLines);
+}
+
+void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
+    OutputArea& area = window_->area;
+    area.ShowBatch(QStringLiteral("abc\ndef"));
+    area.setFocus();
+    QVERIFY(area.LinesCentred());
+    const int fit = CharsThatFit(area);
+    QFETCH(int, edit);
+
+    QTextCursor cursor = area.textCursor();
+    cursor.setPosition(LineEnd(area, 0));
+    area.setTextCursor(cursor);
+    switch (static_cast<Edit>(edit)) {
+    case Edit::TypeThenDelete:
+        QTest::keyClicks(&area, QString(fit, QLatin1Char('x')));
+        QVERIFY(!area.LinesCentred());
+        QVERIFY(CaretX(area) <= area.viewport()->width());
+        // Every line flush left, however far the view has followed the caret sideways.
+        QCOMPARE(XOf(area, LineStart(area, 1)), XOf(area, 0));
+        QTest::keyClick(&area, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QCOMPARE(area.toPlainText(), QStringLiteral("\ndef"));
+        break;
+    case Edit::TypeThenSplit:
+        QTest::keyClicks(&area, QString(fit, QLatin1Char('x')));
+        QVERIFY(!area.LinesCentred());
+        cursor.setPosition(LineStart(area, 0) + fit / 2);
+        area.setTextCursor(cursor);
+        QTest::keyClick(&area, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(area.document()->blockCount(), 3);
+        break;
+    case Edit::PasteThenUndo:
+        area.insertPlainText(Batch(1, 2 * fit));
+        QVERIFY(!area.LinesCentred());
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(area.toPlainText(), QStringLiteral("abc\ndef"));
+        break;
+    case Edit::DeleteAcrossLines:
+        area.insertPlainText(QStringLiteral("\n") + Batch(1, 2 * fit) + QStringLiteral("\nxyz"));
+        QVERIFY(!area.LinesCentred());
+        area.repaint();
+        cursor.setPosition(2);
+        cursor.setPosition(LineStart(area, 2) + 1, QTextCursor::KeepAnchor);
+        area.setTextCursor(cursor);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QCOMPARE(area.toPlainText(), QStringLiteral("abyz\ndef"));
+        break;
+    }
+
+    QVERIFY(area.LinesCentred());
+    QCOMPARE(area.horizontalScrollBar()->value(), 0);
+    QCOMPARE(area.horizontalScrollBar()->maximum(), 0);
+    const qreal def = QFontMetricsF(area.font()).horizontalAdvance(QStringLiteral("def"));
+    const int last = area.document()->blockCount() - 1;
+    QVERIFY(std::abs(XOf(area, LineStart(area, last)) - (area.viewport()->width() - def) / 2) <=
+            1.5);
+}
+
+void OutputAreaTest::lineWiderThanItsLengthSuggestsIsNotClipped() {
+    // Ten tabs count as ten characters but take ten tab stops; the layout itself notices.
+    OutputArea& area = window_->area;
+    area.ShowBatch(QStringLiteral("abc"));
+    area.setFocus();
+    area.insertPlainText(QStringLiteral("\n") + QString(10, QLatin1Char('\t')) +
+                         QStringLiteral("end"));
+    QVERIFY(area.LinesCentred());
+    area.repaint();
+    QTRY_VERIFY(!area.LinesCentred());
+    QVERIFY(XOf(area, LineStart(area, 1)) >= 0);
+    QTest::keyClick(&area, Qt::Key_End);
+    QVERIFY(CaretX(area) <= area.viewport()->width());
+    QVERIFY(XOf(area, LineEnd(area, 1) - 1) >= 0);
+}
+
+void OutputAreaTest::boxOrFontChangeRechecksTheWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("narrower box") << 200 << 13;
+    QTest::newRow("larger font") << 360 << 26;
+}
+
+void OutputAreaTest::boxOrFontChangeRechecksTheWidth() {
+    QFETCH(int, width);
+    QFETCH(int, pixelSize);
+    OutputArea& area = window_->area;
+    const int chars = CharsThatFit(area) * 2 / 3;
+    area.ShowBatch(Batch(5, chars));
+    QVERIFY(area.LinesCentred());
+
+    area.resize(width, area.height());
+    area.setFont(MonoFont(pixelSize));
+    QVERIFY(!area.LinesCentred());
+    QVERIFY(XOf(area, 0) >= 0);
+
+    area.resize(360, area.height());
+    area.setFont(MonoFont());
+    QVERIFY(area.LinesCentred());
+}
+
+void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<bool>("fits"); // the new batch fits the box, so nothing is left sideways
+    QTest::newRow("scrolled to the end of a tall batch")
+        << Batch(200, 5) << Batch(200, 5, 2) << true;
+    QTest::newRow("scrolled sideways in a wide batch")
+        << Batch(50, 500) << Batch(50, 500, 2) << false;
+    QTest::newRow("wide batch, then a narrow one") << Batch(50, 500) << Batch(10, 5) << true;
+    QTest::newRow("to an empty batch") << Batch(50, 500) << QString() << true;
+    QTest::newRow("to empty lines") << Batch(50, 5) << QStringLiteral("\n\n") << true;
+}
+
+void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop() {
+    QFETCH(QString, before);
+    QFETCH(QString, batch);
+    QFETCH(bool, fits);
+    OutputArea& area = window_->area;
+    area.ShowBatch(before);
+    area.setFocus();
+    QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&area, Qt::Key_Left, Qt::ShiftModifier);
+    QVERIFY(area.textCursor().hasSelection());
+    QVERIFY(area.verticalScrollBar()->value() > 0 || area.horizontalScrollBar()->value() > 0);
+
+    area.ShowBatch(batch);
+    area.setFocus(); // as the window does
+    QCOMPARE(area.toPlainText(), batch);
+    QCOMPARE(area.textCursor().position(), 0);
+    QVERIFY(!area.textCursor().hasSelection());
+    QCOMPARE(area.verticalScrollBar()->value(), 0);
+    QCOMPARE(area.horizontalScrollBar()->value(), 0);
+    if (fits)
+        QCOMPARE(area.horizontalScrollBar()->maximum(), 0);
+    QVERIFY(CaretX(area) >= 0);
+    QVERIFY(area.cursorRect().top() >= 0);
+    QVERIFY(area.hasFocus());
+}
+
+void OutputAreaTest::lineBreaksComeBackAsNewlines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("LF") << QStringLiteral("ab\ncd\nef") << QStringLiteral("ab\ncd\nef") << 3;
+    QTest::newRow("CR LF counts once")
+        << QStringLiteral("ab\r\ncd\r\nef") << QStringLiteral("ab\ncd\nef") << 3;
+    QTest::newRow("three empty passwords") << QStringLiteral("\n\n") << QStringLiteral("\n\n") << 3;
+    QTest::newRow("one password, no break") << QStringLiteral("abc") << QStringLiteral("abc") << 1;
+    QTest::newRow("no password") << QString() << QString() << 1;
+}
+
+void OutputAreaTest::lineBreaksComeBackAsNewlines() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(int, lines);
+    OutputArea& area = window_->area;
+    area.ShowBatch(text);
+    QCOMPARE(area.toPlainText(), shown);
+    QCOMPARE(area.document()->blockCount(), lines);
+}
+
+void OutputAreaTest::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");      // the text after the key, typed between a and b
+    QTest::addColumn<bool>("windowGetsIt"); // the key reached the window
+    QTest::addColumn<bool>("focusMovesOn"); // the key moved the focus to the next control
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const QString untouched = QStringLiteral("ab");
+    const QString broken = QStringLiteral("a\nb");
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << untouched << true << false;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << keypad << untouched << true << false;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << untouched << true << false;
+    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                << untouched << true << false;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << broken << false
+                                 << false;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter) << (keypad | Qt::ControlModifier) << broken
+                                << false << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << untouched << true << false;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << untouched << false << true;
+    QTest::newRow("letter") << int(Qt::Key_X) << none << QStringLiteral("axb") << false << false;
+}
+
+void OutputAreaTest::keys() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, windowGetsIt);
+    QFETCH(bool, focusMovesOn);
+    OutputArea& area = window_->area;
+    area.ShowBatch(QStringLiteral("ab"));
+    area.setFocus();
+    QTest::keyClick(&area, Qt::Key_Right);
+
+    QTest::keyClick(&area, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(area.toPlainText(), text);
+    const bool windowGotIt = !window_->keys.empty() && window_->keys.back().key() == key;
+    QCOMPARE(windowGotIt, windowGetsIt);
+    if (windowGotIt)
+        QCOMPARE(window_->keys.back().keyboardModifiers() & ~Qt::KeypadModifier,
+                 modifiers & ~Qt::KeypadModifier);
+    QCOMPARE(window_->next.hasFocus(), focusMovesOn);
+}
+
+void OutputAreaTest::copyTakesTheSelection() {
+    OutputArea& area = window_->area;
+    area.ShowBatch(QStringLiteral("abc\ndef"));
+    area.setFocus();
+    QTest::keyClick(&area, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc\ndef"));
+}
+
+void OutputAreaTest::largeBatchRoundTrip_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("chars");
+    QTest::newRow("1024 x 1024") << 1024 << 1024;
+    QTest::newRow("9999 x 1") << 9999 << 1;
+    QTest::newRow("1 x 9999") << 1 << 9999;
+}
+
+void OutputAreaTest::largeBatchRoundTrip() {
+    QFETCH(int, lines);
+    QFETCH(int, chars);
+    OutputArea& area = window_->area;
+    const QString text = Batch(lines, chars);
+    area.ShowBatch(text);
+    QCOMPARE(area.document()->blockCount(), lines);
+    QVERIFY(area.toPlainText() == text); // QCOMPARE would print megabytes on failure
+    QCOMPARE(area.textCursor().position(), 0);
+    QVERIFY(XOf(area, 0) >= 0);
+}
+
+QTEST_MAIN(OutputAreaTest)
+#include "OutputAreaTest.moc"
