@@ -1,8 +1,8 @@
 #include "settings/ProfileFile.h"
 
-#include "FileSizeLimit.h"
-#include "TempFolder.h"
 #include "settings/WholeFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

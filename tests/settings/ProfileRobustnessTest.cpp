@@ -1,6 +1,6 @@
-#include "FakeControls.h"
-#include "TempFolder.h"
 #include "settings/SettingsStore.h"
+#include "support/FakeControls.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

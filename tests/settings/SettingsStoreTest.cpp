@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include "FakeControls.h"
-#include "FileSizeLimit.h"
-#include "TempFolder.h"
+#include "support/FakeControls.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/CountField.h"
 
-#include "KeyRecorder.h"
+#include "support/KeyRecorder.h"
 #include "ui/app/Beep.h"
 #include "ui/mainwindow/CountFieldButton.h"
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/OtherSymbolsField.h"
 
-#include "KeyRecorder.h"
+#include "support/KeyRecorder.h"
 #include "ui/app/Beep.h"
 
 #include <QApplication>
