@@ -3,7 +3,7 @@
 #   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
 #                           Xvfb and the tools that drive the real program, and the desktop-file
-#                           validators
+#                           validators; groff and pwgen for korvel-cli
 set -euo pipefail
 
 build_pkgs=(
@@ -19,6 +19,8 @@ test_pkgs=(
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test
+  groff-base                                    # checks korvel-cli's manual page
+  pwgen                                         # the peer korvel-cli's benchmark measures against
 )
 
 want=("${build_pkgs[@]}")

@@ -9,6 +9,8 @@ endif()
 
 set(expected
   usr/bin/Korvel
+  usr/bin/korvel-cli
+  usr/share/man/man1/korvel-cli.1
   usr/share/applications/org.example.Korvel.desktop
   usr/share/metainfo/org.example.Korvel.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/org.example.Korvel.svg

@@ -1,0 +1,167 @@
+#include "cli/CliApp.h"
+
+#include "cli/CharacterGroups.h"
+#include "cli/CliControls.h"
+#include "cli/CliHelp.h"
+#include "cli/CommandLine.h"
+#include "cli/PasswordStream.h"
+#include "cli/PasswordStrength.h"
+#include "cli/UsageError.h"
+#include "generation/CharacterPool.h"
+#include "generation/TOptions.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingsStore.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "«" + Utf8(path) + "»";
+}
+
+// The choices of the window's settings file, read by the window's own rules. A file named on
+// the command line must be there; the default one may be missing, as it is before the window's
+// first save, and then the first-start choices stand.
+TOptions LoadChoices(const std::filesystem::path& path, bool named, TOptions options) {
+    if (path.empty())
+        throw UsageError("--settings: не удалось найти папку программы; укажите файл: "
+                         "--settings=ФАЙЛ");
+    if (named) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status))
+            throw UsageError("--settings: нет файла " + Quoted(path));
+        if (!std::filesystem::is_regular_file(status))
+            throw UsageError("--settings: " + Quoted(path) + " - не файл");
+        if (!std::ifstream(path, std::ios::binary))
+            throw UsageError("--settings: не удаётся прочитать файл " + Quoted(path));
+    }
+    CliControls controls(std::move(options));
+    LoadSettings(ProfileFile(path), controls);
+    return controls.Options();
+}
+
+std::string FailureText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "нет места на устройстве";
+    case EFBIG:
+        return "файл слишком велик";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case EBADF:
+        return "стандартный вывод закрыт";
+    default:
+        return "ошибка " + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
+}
+
+std::string Bits(double bits) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", bits);
+    return text.data();
+}
+
+} // namespace
+
+CliApp::CliApp(RandomSource& source, OutputSink& out, std::ostream& err,
+               SettingsPath defaultSettings)
+    : source_(source), out_(out), err_(err), defaultSettings_(std::move(defaultSettings)) {}
+
+int CliApp::Run(std::span<const std::string> args) {
+    try {
+        return Generate(args);
+    } catch (const UsageError& e) {
+        err_ << "korvel-cli: " << e.what() << "\nСправка: korvel-cli --help\n";
+        return kWrongUse;
+    } catch (const std::bad_alloc&) {
+        err_ << "korvel-cli: не хватает памяти\n";
+        return kOutputFailed;
+    } catch (const std::exception& e) {
+        err_ << "korvel-cli: " << e.what() << "\n";
+        return kOutputFailed;
+    }
+}
+
+int CliApp::Generate(std::span<const std::string> args) {
+    const CliRequest request = ParseCommandLine(args);
+    if (request.help)
+        return Finish(out_.Write(CliHelpText()));
+
+    // The window's first-start choices, then its settings file, then what the command line
+    // names.
+    TOptions options;
+    if (request.useSettings) {
+        const bool named = request.settingsFile.has_value();
+        options = LoadChoices(named ? *request.settingsFile : defaultSettings_(), named,
+                              std::move(options));
+    }
+    if (request.groupsGiven) {
+        options.CB_N = request.digits;
+        options.CB_LS = request.lower;
+        options.CB_LB = request.upper;
+        options.CB_RS = request.ruLower;
+        options.CB_RB = request.ruUpper;
+        options.CB_O = request.other.has_value();
+        options.Other = request.other.value_or(std::string());
+    }
+    const std::string pool = BuildPool(options);
+    if (pool.empty())
+        throw UsageError("Выбери символы пароля! Нужна хотя бы одна группа (--digits, --lower, "
+                         "--upper, --ru-lower, --ru-upper) или непустой --other");
+    if (pool.size() > std::numeric_limits<std::uint32_t>::max())
+        throw UsageError("--other: слишком длинный текст");
+
+    StreamShape shape;
+    shape.length = request.length.value_or(static_cast<std::uint32_t>(options.KSimv));
+    shape.count = request.count.value_or(static_cast<std::uint64_t>(options.KStrok));
+    shape.crlf = request.crlf;
+    shape.encoding = request.encoding;
+    shape.everyGroup = request.everyGroup;
+
+    const CharacterGroups groups(options);
+    if (request.everyGroup && shape.length < groups.Count())
+        throw UsageError("--every-group: длина пароля " + std::to_string(shape.length) +
+                         " меньше числа выбранных групп символов (" +
+                         std::to_string(groups.Count()) + "); нужна --length не меньше " +
+                         std::to_string(groups.Count()));
+    if (request.entropy) {
+        const double bits =
+            PasswordEntropyBits(pool, shape.length, request.everyGroup ? &groups : nullptr);
+        err_ << "Стойкость одного пароля: " << Bits(bits) << " бит\n";
+        err_.flush();
+    }
+
+    PasswordStream stream(pool, groups, shape);
+    return Finish(stream.Run(source_, out_));
+}
+
+int CliApp::Finish(const WriteResult& result) {
+    switch (result.kind) {
+    case WriteResult::Kind::Written:
+        return 0;
+    case WriteResult::Kind::Closed:
+        return kPipeClosed;
+    case WriteResult::Kind::Failed:
+        break;
+    }
+    err_ << "korvel-cli: не удалось записать пароли: " << FailureText(result.error) << "\n";
+    return kOutputFailed;
+}
+
+} // namespace korvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/OutputSink.h"
+#include "generation/RandomSource.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace korvel {
+
+// The whole of korvel-cli but the process: reads the arguments, settles the choices, writes the
+// passwords to out and the messages to err. Tests give it a fixed random source and a string.
+class CliApp {
+public:
+    // The status Run returns when the reader of out went away; the program then ends as a closed
+    // pipe ends a command (EndOnClosedPipe).
+    static constexpr int kPipeClosed = -1;
+    static constexpr int kWrongUse = 2;
+    static constexpr int kOutputFailed = 1;
+
+    using SettingsPath = std::function<std::filesystem::path()>;
+
+    CliApp(RandomSource& source, OutputSink& out, std::ostream& err, SettingsPath defaultSettings);
+
+    // 0, kOutputFailed, kWrongUse or kPipeClosed.
+    int Run(std::span<const std::string> args);
+
+private:
+    int Generate(std::span<const std::string> args);
+    int Finish(const WriteResult& result);
+
+    RandomSource& source_;
+    OutputSink& out_;
+    std::ostream& err_;
+    SettingsPath defaultSettings_;
+};
+
+} // namespace korvel

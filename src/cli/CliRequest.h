@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvel {
+
+enum class OutputEncoding { Utf8, Cp1251 };
+
+// What the command line asked for, before the settings file and the defaults fill the gaps.
+struct CliRequest {
+    bool help = false;
+
+    // Set when any group or the other-symbols text was named: the named ones then replace
+    // the groups of the settings file or of the first start.
+    bool groupsGiven = false;
+    bool digits = false;
+    bool lower = false;
+    bool upper = false;
+    bool ruLower = false;
+    bool ruUpper = false;
+    std::optional<std::string> other; // code-page-1251 bytes
+
+    std::optional<std::uint32_t> length;
+    std::optional<std::uint64_t> count;
+
+    bool useSettings = false;
+    std::optional<std::filesystem::path> settingsFile; // empty: the file beside the program
+
+    OutputEncoding encoding = OutputEncoding::Utf8;
+#ifdef _WIN32
+    bool crlf = true;
+#else
+    bool crlf = false;
+#endif
+    bool everyGroup = false;
+    bool entropy = false;
+};
+
+} // namespace korvel

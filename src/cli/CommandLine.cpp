@@ -1,0 +1,293 @@
+#include "cli/CommandLine.h"
+
+#include "cli/UsageError.h"
+#include "cli/Utf8Text.h"
+#include "generation/Cp1251.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace korvel {
+
+namespace {
+
+enum class Id {
+    Help,
+    Digits,
+    Lower,
+    Upper,
+    RuLower,
+    RuUpper,
+    Other,
+    Length,
+    Count,
+    Settings,
+    Encoding,
+    Crlf,
+    Lf,
+    EveryGroup,
+    Entropy
+};
+enum class Takes { Nothing, Value, MaybeValue };
+
+struct Option {
+    Id id;
+    std::string_view longName;
+    char shortName; // 0: none
+    Takes takes;
+    std::string_view expects; // what the value must be, for the messages
+};
+
+constexpr std::string_view kLengthExpects = "целое число от 1 до 1000000 (столько символов "
+                                            "вмещает один блок вывода)";
+constexpr std::string_view kCountExpects = "целое число от 1 до 18446744073709551615";
+
+constexpr std::array<Option, 15> kOptions{{
+    {Id::Help, "help", 'h', Takes::Nothing, {}},
+    {Id::Digits, "digits", 'd', Takes::Nothing, {}},
+    {Id::Lower, "lower", 'l', Takes::Nothing, {}},
+    {Id::Upper, "upper", 'u', Takes::Nothing, {}},
+    {Id::RuLower, "ru-lower", 'r', Takes::Nothing, {}},
+    {Id::RuUpper, "ru-upper", 'R', Takes::Nothing, {}},
+    {Id::Other, "other", 'o', Takes::Value, "текст из символов кодовой страницы 1251"},
+    {Id::Length, "length", 'L', Takes::Value, kLengthExpects},
+    {Id::Count, "count", 'c', Takes::Value, kCountExpects},
+    {Id::Settings, "settings", 's', Takes::MaybeValue, "путь к файлу настроек"},
+    {Id::Encoding, "encoding", 'e', Takes::Value, "utf-8 или cp1251"},
+    {Id::Crlf, "crlf", 0, Takes::Nothing, {}},
+    {Id::Lf, "lf", 0, Takes::Nothing, {}},
+    {Id::EveryGroup, "every-group", 'g', Takes::Nothing, {}},
+    {Id::Entropy, "entropy", 'b', Takes::Nothing, {}},
+}};
+
+std::string Quoted(std::string_view text) {
+    return "«" + std::string(text) + "»";
+}
+
+std::string Name(const Option& option) {
+    return "--" + std::string(option.longName);
+}
+
+[[noreturn]] void Refuse(const Option& option, std::string_view value) {
+    throw UsageError(Name(option) + ": ожидается " + std::string(option.expects) + ", а не " +
+                     Quoted(value));
+}
+
+// Decimal digits only: a sign, a blank or a fraction is a mistake worth telling.
+std::optional<std::uint64_t> ParseWhole(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::string CodePointName(char32_t cp) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(cp));
+    return text.data();
+}
+
+// The other-symbols text as the window's field holds it: characters of code page 1251 that are
+// not control characters, repeats kept (they weigh).
+std::string OtherBytes(const Option& option, std::string_view utf8) {
+    const std::optional<std::u32string> text = DecodeUtf8(utf8);
+    if (!text)
+        throw UsageError(Name(option) + ": текст не в кодировке UTF-8");
+    std::string bytes;
+    bytes.reserve(text->size());
+    for (const char32_t cp : *text) {
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))
+            throw UsageError(Name(option) + ": управляющий символ " + CodePointName(cp) +
+                             " не допускается");
+        std::optional<char> byte;
+        if (cp <= 0xFFFF)
+            byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+        if (!byte) {
+            std::string shown;
+            AppendUtf8(cp, shown);
+            throw UsageError(Name(option) + ": символа " + Quoted(shown) + " (" +
+                             CodePointName(cp) + ") нет в кодовой странице 1251");
+        }
+        bytes.push_back(*byte);
+    }
+    return bytes;
+}
+
+OutputEncoding EncodingNamed(const Option& option, std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (lower == "utf-8" || lower == "utf8")
+        return OutputEncoding::Utf8;
+    if (lower == "cp1251" || lower == "windows-1251" || lower == "1251")
+        return OutputEncoding::Cp1251;
+    Refuse(option, name);
+}
+
+void Apply(const Option& option, std::optional<std::string_view> value, CliRequest& request) {
+    switch (option.id) {
+    case Id::Help:
+        request.help = true;
+        return;
+    case Id::Digits:
+        request.digits = request.groupsGiven = true;
+        return;
+    case Id::Lower:
+        request.lower = request.groupsGiven = true;
+        return;
+    case Id::Upper:
+        request.upper = request.groupsGiven = true;
+        return;
+    case Id::RuLower:
+        request.ruLower = request.groupsGiven = true;
+        return;
+    case Id::RuUpper:
+        request.ruUpper = request.groupsGiven = true;
+        return;
+    case Id::Other:
+        request.other = OtherBytes(option, *value);
+        request.groupsGiven = true;
+        return;
+    case Id::Length: {
+        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        if (!n || *n < 1 || *n > kMaxPasswordLength)
+            Refuse(option, *value);
+        request.length = static_cast<std::uint32_t>(*n);
+        return;
+    }
+    case Id::Count: {
+        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        if (!n || *n < 1)
+            Refuse(option, *value);
+        request.count = *n;
+        return;
+    }
+    case Id::Settings:
+        request.useSettings = true;
+        if (value) {
+            if (value->empty())
+                Refuse(option, *value);
+            request.settingsFile =
+                std::filesystem::path(std::u8string(value->begin(), value->end()));
+        } else {
+            request.settingsFile.reset();
+        }
+        return;
+    case Id::Encoding:
+        request.encoding = EncodingNamed(option, *value);
+        return;
+    case Id::Crlf:
+        request.crlf = true;
+        return;
+    case Id::Lf:
+        request.crlf = false;
+        return;
+    case Id::EveryGroup:
+        request.everyGroup = true;
+        return;
+    case Id::Entropy:
+        request.entropy = true;
+        return;
+    }
+}
+
+bool LooksLikeOption(std::string_view arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+} // namespace
+
+CliRequest ParseCommandLine(std::span<const std::string> args) {
+    CliRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool hasNext = i + 1 < args.size();
+        if (arg == "--") {
+            if (hasNext)
+                throw UsageError("лишний аргумент " + Quoted(args[i + 1]) +
+                                 ": korvel-cli принимает только ключи");
+            break;
+        }
+        if (!LooksLikeOption(arg))
+            throw UsageError("лишний аргумент " + Quoted(arg) +
+                             ": korvel-cli принимает только ключи");
+
+        if (arg.starts_with("--")) {
+            const std::size_t equals = arg.find('=');
+            const std::string_view name = arg.substr(
+                2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+            const auto* option = std::find_if(kOptions.begin(), kOptions.end(),
+                                              [&](const Option& o) { return o.longName == name; });
+            if (option == kOptions.end())
+                throw UsageError("неизвестный ключ " + Quoted(arg.substr(0, equals)));
+            std::optional<std::string_view> value;
+            if (equals != std::string_view::npos)
+                value = arg.substr(equals + 1);
+            switch (option->takes) {
+            case Takes::Nothing:
+                if (value)
+                    throw UsageError("ключ " + Name(*option) + " не принимает значения");
+                break;
+            case Takes::Value:
+                if (!value) {
+                    if (!hasNext)
+                        throw UsageError("ключу " + Name(*option) +
+                                         " нужно значение: " + std::string(option->expects));
+                    value = args[++i];
+                }
+                break;
+            case Takes::MaybeValue:
+                if (!value && hasNext && !LooksLikeOption(args[i + 1]))
+                    value = args[++i];
+                break;
+            }
+            Apply(*option, value, request);
+            continue;
+        }
+
+        // A group of short letters; a letter that takes a value takes the rest of the group.
+        for (std::size_t at = 1; at < arg.size(); ++at) {
+            const char letter = arg[at];
+            const auto* option =
+                std::find_if(kOptions.begin(), kOptions.end(), [&](const Option& o) {
+                    return o.shortName != 0 && o.shortName == letter;
+                });
+            if (option == kOptions.end()) {
+                // A letter outside ASCII is several bytes: show the whole argument then.
+                const bool ascii = static_cast<unsigned char>(letter) < 0x80;
+                throw UsageError("неизвестный ключ " +
+                                 Quoted(ascii ? std::string("-") + letter : std::string(arg)));
+            }
+            if (option->takes == Takes::Nothing) {
+                Apply(*option, std::nullopt, request);
+                continue;
+            }
+            std::optional<std::string_view> value;
+            if (at + 1 < arg.size())
+                value = arg.substr(at + 1);
+            else if (hasNext && (option->takes == Takes::Value || !LooksLikeOption(args[i + 1])))
+                value = args[++i];
+            else if (option->takes == Takes::Value)
+                throw UsageError("ключу " + Name(*option) +
+                                 " нужно значение: " + std::string(option->expects));
+            Apply(*option, value, request);
+            break;
+        }
+    }
+    return request;
+}
+
+} // namespace korvel

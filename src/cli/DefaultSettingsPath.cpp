@@ -1,0 +1,50 @@
+#include "cli/DefaultSettingsPath.h"
+
+#include "settings/SettingsStore.h"
+
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#endif
+
+namespace korvel {
+
+namespace {
+
+// The running program's own file, links resolved; empty when it cannot be told.
+std::filesystem::path ExecutablePath() {
+#if defined(_WIN32)
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (size == 0)
+            return {};
+        if (size < path.size()) {
+            path.resize(size);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+#elif defined(__linux__)
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+std::filesystem::path DefaultSettingsPath() {
+    const std::filesystem::path program = ExecutablePath();
+    if (program.empty())
+        return {};
+    return SettingsPathIn(program.parent_path());
+}
+
+} // namespace korvel

@@ -1,0 +1,22 @@
+#include "cli/CliApp.h"
+#include "cli/DefaultSettingsPath.h"
+#include "cli/FileSink.h"
+#include "cli/ProcessIo.h"
+#include "generation/SecureRandom.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    korvel::PrepareStandardStreams();
+    try {
+        korvel::SecureRandom source;
+        korvel::FileSink out(1);
+        korvel::CliApp app(source, out, std::cerr, korvel::DefaultSettingsPath);
+        const int status = app.Run(korvel::ProgramArguments(argc, argv));
+        return status == korvel::CliApp::kPipeClosed ? korvel::EndOnClosedPipe() : status;
+    } catch (const std::exception& e) {
+        std::cerr << "korvel-cli: " << e.what() << "\n";
+        return korvel::CliApp::kOutputFailed;
+    }
+}

@@ -1,0 +1,429 @@
+#include "cli/CliApp.h"
+
+#include "StringSink.h"
+#include "cli/Utf8Text.h"
+#include "generation/CharacterPool.h"
+#include "generation/ClockRandom.h"
+#include "generation/Cp1251.h"
+#include "generation/PasswordBatch.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+using test::StringSink;
+using test::TempFolder;
+using test::WriteBytes;
+
+// 12:34:56.789 UTC: a fixed reading, so that a run gives the same passwords every time.
+ClockRandom FixedSource() {
+    return ClockRandom([] {
+        using namespace std::chrono;
+        return system_clock::time_point(hours(12) + minutes(34) + seconds(56) + milliseconds(789));
+    });
+}
+
+struct CliRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCli(const std::vector<std::string>& args,
+              const std::filesystem::path& defaultSettings = {}) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    std::ostringstream err;
+    CliApp app(source, out, err, [&] { return defaultSettings; });
+    CliRun run;
+    run.status = app.Run(args);
+    run.out = out.text;
+    run.err = err.str();
+    return run;
+}
+
+// The passwords of an output as code-page-1251 bytes, one per line, after checking that every
+// line is ended by the given line end.
+std::vector<std::string> Lines(const std::string& out, bool cp1251, std::string_view lineEnd) {
+    std::string bytes = out;
+    if (!cp1251) {
+        const std::optional<std::u32string> text = DecodeUtf8(out);
+        EXPECT_TRUE(text) << "not UTF-8";
+        if (!text)
+            return {};
+        bytes.clear();
+        for (const char32_t cp : *text) {
+            const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+            EXPECT_TRUE(byte) << "U+" << std::hex << static_cast<unsigned>(cp);
+            bytes.push_back(byte.value_or('?'));
+        }
+    }
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find(lineEnd, at);
+        EXPECT_NE(end, std::string::npos) << "the last line has no line end";
+        if (end == std::string::npos)
+            break;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + lineEnd.size();
+    }
+    return lines;
+}
+
+std::string Range(int first, int last) {
+    std::string s;
+    for (int c = first; c <= last; ++c)
+        s.push_back(static_cast<char>(c));
+    return s;
+}
+
+const std::string kDigits = Range('0', '9');
+const std::string kLower = Range('a', 'z');
+const std::string kUpper = Range('A', 'Z');
+const std::string kRuLower = Range(0xE0, 0xFF);
+const std::string kRuUpper = Range(0xC0, 0xDF);
+
+struct ShapeCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string pool; // the characters that must all show, and nothing else
+    std::size_t length;
+    std::size_t count;
+    bool cp1251;
+    std::string_view lineEnd;
+};
+
+class OutputShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(OutputShape, HoldsExactlyThePoolInTheGivenShape) {
+    const ShapeCase& c = GetParam();
+    const CliRun run = RunCli(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out, c.cp1251, c.lineEnd);
+    ASSERT_EQ(lines.size(), c.count);
+    std::set<char> seen;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), c.length);
+        seen.insert(line.begin(), line.end());
+    }
+    EXPECT_EQ(seen, std::set<char>(c.pool.begin(), c.pool.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, OutputShape,
+    testing::Values(
+        // Too few characters to show the whole pool: only the shape is checked there.
+        ShapeCase{"first_start", {"-c", "400"}, kDigits + kLower, 5, 400, false, "\n"},
+        ShapeCase{"digits", {"-d", "-L", "40", "-c", "50"}, kDigits, 40, 50, false, "\n"},
+        ShapeCase{"russian_utf8",
+                  {"--ru-lower", "--ru-upper", "--length", "100", "--count", "100"},
+                  kRuLower + kRuUpper,
+                  100,
+                  100,
+                  false,
+                  "\n"},
+        ShapeCase{"russian_cp1251",
+                  {"-rR", "-L100", "-c100", "--encoding", "cp1251"},
+                  kRuLower + kRuUpper,
+                  100,
+                  100,
+                  true,
+                  "\n"},
+        ShapeCase{"grouped_letters",
+                  {"-dlu", "-L100", "-c100"},
+                  kDigits + kLower + kUpper,
+                  100,
+                  100,
+                  false,
+                  "\n"},
+        ShapeCase{"all_groups_crlf",
+                  {"-d", "-l", "-u", "-r", "-R", "-L", "200", "-c", "100", "--crlf"},
+                  kDigits + kLower + kUpper + kRuLower + kRuUpper,
+                  200,
+                  100,
+                  false,
+                  "\r\n"},
+        ShapeCase{"other_only",
+                  {"--other=\xE2\x84\x96\xE2\x82\xAC@", "-L", "30", "-c", "20", "-e", "CP1251"},
+                  "\xB9\x88@",
+                  30,
+                  20,
+                  true,
+                  "\n"},
+        ShapeCase{"other_beside_a_group",
+                  {"--upper", "--other", "Ёё ", "--length=50", "--count=40", "--lf"},
+                  kUpper + "\xA8\xB8 ",
+                  50,
+                  40,
+                  false,
+                  "\n"}),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+// The stream draws what the window's batch draws: the same characters in the same order.
+TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
+    TOptions options;
+    options.CB_RS = true;
+    options.CB_O = true;
+    options.Other = "\xB9@7";
+    options.KSimv = 13;
+    options.KStrok = 7000; // several output blocks
+    ClockRandom source = FixedSource();
+    std::string expected = GenerateBatch(options, BuildPool(options), source);
+    expected += "\r\n";
+
+    const CliRun run = RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c",
+                               "7000", "--encoding=cp1251", "--crlf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+
+    const CliRun utf8 =
+        RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c", "7000", "--crlf"});
+    EXPECT_EQ(utf8.out, Cp1251ToUtf8(expected));
+}
+
+TEST(CliOutput, HelpIsRussianOnStandardOutput) {
+    for (const char* option : {"--help", "-h"}) {
+        const CliRun run = RunCli({"-d", option, "--length", "5"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("Использование: korvel-cli [КЛЮЧИ]\n")) << run.out;
+        for (const char* named :
+             {"--digits", "--lower", "--upper", "--ru-lower", "--ru-upper", "--other", "--length",
+              "--count", "--settings", "--encoding", "--crlf", "--every-group", "--entropy"})
+            EXPECT_NE(run.out.find(named), std::string::npos) << named;
+    }
+}
+
+struct WrongUse {
+    const char* name;
+    std::vector<std::string> args;
+    std::string said; // a part of the message: the option and what it expects
+};
+
+class WrongUseTable : public testing::TestWithParam<WrongUse> {};
+
+TEST_P(WrongUseTable, EndsWithStatusTwoAndARussianMessageNamingTheOption) {
+    const WrongUse& c = GetParam();
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, CliApp::kWrongUse);
+    EXPECT_EQ(run.out, "") << "nothing may be written on a wrong use";
+    EXPECT_TRUE(run.err.starts_with("korvel-cli: ")) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nСправка: korvel-cli --help\n")) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WrongUseTable,
+    testing::Values(
+        WrongUse{"length_missing", {"--length"}, "ключу --length нужно значение: целое число"},
+        WrongUse{
+            "length_zero", {"--length", "0"}, "--length: ожидается целое число от 1 до 1000000"},
+        WrongUse{
+            "length_beyond_a_block", {"-L", "1000001"}, "до 1000000 (столько символов вмещает"},
+        WrongUse{"length_word",
+                 {"-L12a"},
+                 "--length: ожидается целое число от 1 до 1000000 (столько символов вмещает один "
+                 "блок вывода), а не «12a»"},
+        WrongUse{"length_signed", {"--length=-5"}, "а не «-5»"},
+        WrongUse{"length_blank", {"--length", " 5"}, "а не « 5»"},
+        WrongUse{"count_zero",
+                 {"--count=0"},
+                 "--count: ожидается целое число от 1 до 18446744073709551615"},
+        WrongUse{"count_beyond_64_bits", {"-c", "18446744073709551616"}, "--count: ожидается"},
+        WrongUse{"count_missing", {"-d", "-c"}, "ключу --count нужно значение"},
+        WrongUse{"encoding_unknown",
+                 {"--encoding", "koi8-r"},
+                 "--encoding: ожидается utf-8 или cp1251, а не «koi8-r»"},
+        WrongUse{"other_control",
+                 {"--other", "a\tb"},
+                 "--other: управляющий символ U+0009 не допускается"},
+        WrongUse{"other_c1_control", {"-o", "\xC2\x98"}, "--other: управляющий символ U+0098"},
+        WrongUse{"other_outside_1251",
+                 {"-o", "\xE2\x9C\x93"},
+                 "--other: символа «✓» (U+2713) нет в кодовой странице 1251"},
+        WrongUse{"other_outside_the_plane", {"-o", "\xF0\x9F\x94\x91"}, "(U+1F511) нет в кодовой"},
+        WrongUse{"other_not_utf8", {"-o", "\xFF"}, "--other: текст не в кодировке UTF-8"},
+        WrongUse{"other_empty_alone", {"--other="}, "Выбери символы пароля!"},
+        WrongUse{"flag_with_value", {"--digits=1"}, "ключ --digits не принимает значения"},
+        WrongUse{"unknown_long", {"--digit"}, "неизвестный ключ «--digit»"},
+        WrongUse{"unknown_short", {"-dx"}, "неизвестный ключ «-x»"},
+        WrongUse{"unknown_cyrillic_short", {"-ж"}, "неизвестный ключ «-ж»"},
+        WrongUse{"stray_argument", {"-d", "12"}, "лишний аргумент «12»"},
+        WrongUse{"after_double_dash", {"--", "-d"}, "лишний аргумент «-d»"},
+        WrongUse{"every_group_too_short",
+                 {"-d", "-r", "-o", "@", "-g", "-L", "2"},
+                 "--every-group: длина пароля 2 меньше числа выбранных групп символов (3); нужна "
+                 "--length не меньше 3"},
+        WrongUse{"settings_missing_file",
+                 {"--settings=/nonexistent/Korvel.ini"},
+                 "--settings: нет файла «/nonexistent/Korvel.ini»"},
+        WrongUse{"settings_folder", {"--settings", "/"}, "--settings: «/» - не файл"},
+        WrongUse{
+            "settings_empty_name", {"--settings="}, "--settings: ожидается путь к файлу настроек"},
+        WrongUse{"settings_no_program_folder",
+                 {"--settings"},
+                 "--settings: не удалось найти папку программы"}),
+    [](const testing::TestParamInfo<WrongUse>& info) { return std::string(info.param.name); });
+
+TEST(CliOutput, AFailedWriteEndsWithStatusOneAfterTheWholeBlocksBeforeIt) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    out.acceptedWrites = 2;
+    std::ostringstream err;
+    CliApp app(source, out, err, [] { return std::filesystem::path(); });
+    const std::vector<std::string> args{"-L", "10", "-c", "100000"};
+    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(err.str(), "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
+    // Only whole passwords, each with its line end, went out before the failure.
+    ASSERT_FALSE(out.text.empty());
+    EXPECT_EQ(out.text.size() % 11, 0u);
+    EXPECT_EQ(out.text.back(), '\n');
+}
+
+TEST(CliOutput, AClosedReaderEndsQuietly) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    out.acceptedWrites = 1;
+    out.refusal = {WriteResult::Kind::Closed, EPIPE};
+    std::ostringstream err;
+    CliApp app(source, out, err, [] { return std::filesystem::path(); });
+    const std::vector<std::string> args{"-c", "1000000", "--entropy"};
+    EXPECT_EQ(app.Run(args), CliApp::kPipeClosed);
+    EXPECT_EQ(err.str(), "Стойкость одного пароля: 25.85 бит\n");
+}
+
+// Settings files as the window writes them: CR LF, code page 1251.
+class SettingsFile : public testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path ini = folder.Path() / "Korvel.ini";
+
+    void Write(std::string_view keys) { WriteBytes(ini, "[Option]\r\n" + std::string(keys)); }
+    CliRun Named(std::vector<std::string> args) {
+        args.insert(args.begin(), "--settings=" + test::Utf8(ini));
+        return RunCli(args);
+    }
+};
+
+TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
+    Write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
+          "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
+    const CliRun run = Named({"--encoding", "cp1251"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, true, "\n");
+    ASSERT_EQ(lines.size(), 40u);
+    std::set<char> seen;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 300u);
+        seen.insert(line.begin(), line.end());
+    }
+    const std::string pool = kRuLower + "\xB9";
+    EXPECT_EQ(seen, std::set<char>(pool.begin(), pool.end()));
+}
+
+struct Loaded {
+    const char* name;
+    std::string keys;
+    std::vector<std::string> args;
+    std::string pool;
+    std::size_t length;
+    std::size_t count;
+};
+
+class SettingsRules : public SettingsFile, public testing::WithParamInterface<Loaded> {};
+
+TEST_P(SettingsRules, FollowTheWindowsLoading) {
+    const Loaded& c = GetParam();
+    Write(c.keys);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--encoding", "cp1251"});
+    const CliRun run = Named(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, true, "\n");
+    ASSERT_EQ(lines.size(), c.count);
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), c.length);
+        for (const char ch : line)
+            ASSERT_NE(c.pool.find(ch), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SettingsRules,
+    testing::Values(
+        Loaded{"not_asked_to_load", "CB_S=0\r\nCB_N=0\r\nKSimv=9\r\n", {}, kDigits + kLower, 5, 10},
+        Loaded{"gate_alone", "CB_S=1\r\n", {}, kDigits + kLower, 5, 10},
+        Loaded{"counts_clamped",
+               "CB_S=1\r\nKSimv=5000\r\nKStrok=-3\r\n",
+               {},
+               kDigits + kLower,
+               1024,
+               1},
+        Loaded{"hex_and_words",
+               "CB_S=1\r\nKSimv=$10\r\nKStrok=many\r\nCB_N=word\r\nCB_LS=0\r\n",
+               {},
+               kDigits,
+               16,
+               10},
+        Loaded{"other_only_when_ticked",
+               "CB_S=1\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nOther=@\r\n",
+               {},
+               kUpper,
+               5,
+               10},
+        Loaded{"command_line_replaces_groups",
+               "CB_S=1\r\nCB_N=0\r\nCB_LB=1\r\nKSimv=12\r\nKStrok=3\r\n",
+               {"-r"},
+               kRuLower,
+               12,
+               3},
+        Loaded{"command_line_replaces_counts",
+               "CB_S=1\r\nCB_N=0\r\nKSimv=12\r\nKStrok=3\r\n",
+               {"-L", "2000", "-c", "2"},
+               kLower,
+               2000,
+               2}),
+    [](const testing::TestParamInfo<Loaded>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
+    Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKSimv=7\r\nKStrok=4\r\n");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--settings"}, {"-s"}, {"--settings", "-c", "4"}, {"-ds"}}) {
+        const CliRun run = RunCli(args, ini);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out, false, "\n");
+        ASSERT_EQ(lines.size(), 4u) << args.front();
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find_first_not_of(kDigits), std::string::npos) << line;
+    }
+}
+
+TEST_F(SettingsFile, NoFileBesideTheProgramMeansTheFirstStartChoices) {
+    const CliRun run = RunCli({"--settings"}, ini);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, false, "\n");
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.front().size(), 5u);
+}
+
+TEST_F(SettingsFile, AFileAfterTheOptionIsTakenAsItsValue) {
+    Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKStrok=2\r\n");
+    const CliRun run = RunCli({"--settings", test::Utf8(ini)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Lines(run.out, false, "\n").size(), 2u);
+}
+
+} // namespace
+} // namespace korvel

@@ -1,0 +1,180 @@
+// The built program, run as a script runs it.
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+#ifndef _WIN32
+
+namespace fs = std::filesystem;
+
+struct Child {
+    std::vector<std::string> args;
+    fs::path program = KORVEL_CLI_PATH;
+    fs::path output;            // a file for standard output; empty: a pipe read here
+    fs::path folder;            // the working folder; empty: this one
+    bool ignoreSigpipe = false; // as some shells and services start their children
+    bool closeAfterFirstLine = false;
+};
+
+struct Ended {
+    int wait = 0; // as waitpid reports it
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+Ended RunChild(const Child& c);
+
+Ended RunArgs(std::vector<std::string> args) {
+    Child c;
+    c.args = std::move(args);
+    return RunChild(c);
+}
+
+Ended RunChild(const Child& c) {
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (pipe(out) != 0 || pipe(err) != 0)
+        ADD_FAILURE() << "pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!c.folder.empty() && chdir(c.folder.c_str()) != 0)
+            _exit(90);
+        if (c.output.empty()) {
+            dup2(out[1], 1);
+        } else {
+            const int fd = open(c.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0)
+                _exit(91);
+            dup2(fd, 1);
+        }
+        dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
+        std::signal(SIGPIPE, c.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), c.program.string());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(c.program.c_str(), argv.data());
+        _exit(92);
+    }
+    close(out[1]);
+    close(err[1]);
+    Ended ended;
+    if (c.closeAfterFirstLine) {
+        char ch = 0;
+        while (read(out[0], &ch, 1) == 1 && ch != '\n')
+            ended.out.push_back(ch);
+        close(out[0]);
+    } else {
+        ended.out = ReadAll(out[0]);
+        close(out[0]);
+    }
+    ended.err = ReadAll(err[0]);
+    close(err[0]);
+    waitpid(pid, &ended.wait, 0);
+    return ended;
+}
+
+int Status(const Ended& e) {
+    return WIFEXITED(e.wait) ? WEXITSTATUS(e.wait) : -1;
+}
+
+TEST(CliProcess, HelpEndsWithStatusZero) {
+    const Ended e = RunArgs({"--help"});
+    EXPECT_EQ(Status(e), 0);
+    EXPECT_TRUE(e.out.starts_with("Использование: korvel-cli")) << e.out;
+    EXPECT_EQ(e.err, "");
+}
+
+TEST(CliProcess, WrongUseEndsWithStatusTwo) {
+    const Ended e = RunArgs({"--length", "abc"});
+    EXPECT_EQ(Status(e), 2);
+    EXPECT_EQ(e.out, "");
+    EXPECT_NE(e.err.find("--length: ожидается целое число"), std::string::npos) << e.err;
+}
+
+// "korvel-cli | head -1": the reader goes away mid-stream. The program ends by SIGPIPE, as any
+// command in a pipe does, without a word, also when it was started with the signal ignored
+// and only sees its write fail.
+TEST(CliProcess, AClosedPipeEndsItQuietlyBySigpipe) {
+    for (const bool ignored : {false, true}) {
+        Child c;
+        c.args = {"--count", "100000000"};
+        c.ignoreSigpipe = ignored;
+        c.closeAfterFirstLine = true;
+        const Ended e = RunChild(c);
+        EXPECT_EQ(e.out.size(), 5u) << e.out;
+        EXPECT_TRUE(WIFSIGNALED(e.wait)) << "ignored " << ignored << " wait " << e.wait;
+        EXPECT_EQ(WIFSIGNALED(e.wait) ? WTERMSIG(e.wait) : 0, SIGPIPE);
+        EXPECT_EQ(e.err, "") << "ignored " << ignored;
+    }
+}
+
+TEST(CliProcess, AFullDiskEndsWithStatusOneAndSaysSo) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Child c;
+    c.args = {"--count", "1000"};
+    c.output = "/dev/full";
+    const Ended e = RunChild(c);
+    EXPECT_EQ(Status(e), 1);
+    EXPECT_EQ(e.err, "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
+}
+
+// A copy of the program under another name, started from another folder, still reads the
+// Korvel.ini beside itself.
+TEST(CliProcess, ABareSettingsOptionReadsKorvelIniBesideTheProgram) {
+    const test::TempFolder programFolder;
+    const test::TempFolder elsewhere;
+    const fs::path copy = programFolder.Path() / "passwords";
+    fs::copy_file(KORVEL_CLI_PATH, copy);
+    test::WriteBytes(programFolder.Path() / "Korvel.ini",
+                     "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=8\r\nKStrok=3\r\n");
+    test::WriteBytes(elsewhere.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
+
+    Child c;
+    c.args = {"--settings"};
+    c.program = copy;
+    c.folder = elsewhere.Path();
+    const Ended e = RunChild(c);
+    ASSERT_EQ(Status(e), 0) << e.err;
+    ASSERT_EQ(e.out.size(), 27u) << e.out;
+    for (std::size_t at = 0; at < e.out.size(); at += 9) {
+        EXPECT_EQ(e.out.substr(at, 8).find_first_not_of("0123456789"), std::string::npos) << e.out;
+        EXPECT_EQ(e.out[at + 8], '\n');
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace korvel
