@@ -62,49 +62,76 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     }
 }
 
-// Digits and an other-symbols text "xxy", two characters long: the allowed passwords are a digit
-// and x or y, either way round, 2 * 10 * 2 = 40 of them. An x weighs two, so each of the 20
-// passwords with x is drawn with probability 2/60 and each with y 1/60: rejection keeps the
-// pool's weights. Inserting one character of each group and shuffling would not (it draws "xx"
-// and "77").
-TEST(EveryGroup, DrawsTheAllowedPasswordsByTheirWeights) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "xxy";
+// Every pair of pool positions, as a two-character password, with how many pairs spell it.
+std::map<std::string, double> PairWeights(const TOptions& options) {
+    const std::string pool = BuildPool(options);
+    const CharacterGroups groups(options);
+    std::map<std::string, double> weight;
+    for (const char a : pool)
+        for (const char b : pool)
+            if (groups.CoveredBy(std::string{a, b}))
+                weight[std::string{a, b}] += 1;
+    return weight;
+}
+
+// Draws two-character passwords with --every-group and holds their counts to the pool's weights
+// over the allowed passwords by a chi-square bound that a correct draw fails about once in 10^8
+// runs (Wilson-Hilferty, z = 5.6).
+void ExpectDrawnByWeight(const TOptions& options, double allowedWeight, std::size_t cells) {
+    const std::map<std::string, double> weight = PairWeights(options);
+    double total = 0;
+    for (const auto& [password, w] : weight)
+        total += w;
+    ASSERT_EQ(total, allowedWeight);
+    ASSERT_EQ(weight.size(), cells);
+
     StreamShape shape;
     shape.count = 60000;
     shape.length = 2;
+    shape.encoding = OutputEncoding::Cp1251;
     shape.everyGroup = true;
     SecureRandom source;
     const std::string text = Stream(options, shape, source);
-
-    std::map<std::string, double> expected;
-    for (char d = '0'; d <= '9'; ++d) {
-        for (const char o : {'x', 'y'}) {
-            const double p = (o == 'x' ? 2.0 : 1.0) / 60.0;
-            expected[std::string{d, o}] = p * static_cast<double>(shape.count);
-            expected[std::string{o, d}] = p * static_cast<double>(shape.count);
-        }
-    }
-    ASSERT_EQ(expected.size(), 40u);
     std::map<std::string, double> seen;
     for (std::size_t at = 0; at < text.size(); at += 3)
         seen[text.substr(at, 2)] += 1;
     for (const auto& [password, n] : seen)
-        ASSERT_TRUE(expected.contains(password)) << "not allowed: " << password;
+        ASSERT_TRUE(weight.contains(password)) << "not allowed: " << password;
 
     double chiSquare = 0;
-    for (const auto& [password, e] : expected) {
-        const double d = seen[password] - e;
-        chiSquare += d * d / e;
+    for (const auto& [password, w] : weight) {
+        const double expected = w / total * static_cast<double>(shape.count);
+        const auto it = seen.find(password);
+        const double d = (it == seen.end() ? 0 : it->second) - expected;
+        chiSquare += d * d / expected;
     }
-    // 39 degrees of freedom; the bound (Wilson-Hilferty, z = 5.6) fails a correct draw about
-    // once in 10^8 runs.
-    const double df = 39;
+    const double df = static_cast<double>(cells) - 1;
     const double z = 5.6;
     const double bound = df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
     EXPECT_LT(chiSquare, bound);
+}
+
+// Digits and the text "xxy": a digit and x or y, either way round, 2 * 10 * 2 = 40 passwords.
+// Pool positions: 10 digits, x twice, y once; pairs with a digit and an x or y: 2 * 10 * 3 = 60,
+// so a password with x comes 2 times in 60 and one with y once.
+TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
+    TOptions options;
+    options.CB_LS = false;
+    options.CB_O = true;
+    options.Other = "xxy";
+    ExpectDrawnByWeight(options, 60, 40);
+}
+
+// Digits and the text "7@": 7 is a digit and an other symbol at once, so "77" alone satisfies
+// both groups. Pool positions: 0-9, 7, @ (7 twice). Of the 144 pairs, 1 has no digit ("@@") and
+// 81 neither 7 nor @ (nine digits twice over): 62 allowed pairs, 4 of them "77". Putting one
+// character of each group in place and shuffling would give "77" 1 time in 20, not 4 in 62.
+TEST(EveryGroup, DrawsOverlappingGroupsByRejectionNotByInsertion) {
+    TOptions options;
+    options.CB_LS = false;
+    options.CB_O = true;
+    options.Other = "7@";
+    ExpectDrawnByWeight(options, 62, 39);
 }
 
 } // namespace
