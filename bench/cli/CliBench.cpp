@@ -21,9 +21,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <unistd.h> // environ: C++ compilers on Linux define _GNU_SOURCE
 #endif
 
 namespace {
@@ -37,6 +35,7 @@ struct Timing {
 
 Timing Measure(int runs, const std::function<double()>& work) {
     std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i)
         ms.push_back(work());
     std::sort(ms.begin(), ms.end());
@@ -70,6 +69,7 @@ ChildRun RunToNull(const std::string& program, const std::vector<std::string>& a
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(all.size() + 1);
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -7,7 +7,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 #else
+#include <signal.h>
+
 #include <csignal>
 #endif
 
@@ -54,8 +57,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 int EndOnClosedPipe() {
     std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
     std::raise(SIGPIPE);
-    return 128 + SIGPIPE; // only if the signal was blocked
+    return 128 + SIGPIPE; // not reached
 }
 
 #endif

@@ -80,6 +80,7 @@ Ended RunChild(const Child& c) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), c.program.string());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
