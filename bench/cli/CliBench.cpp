@@ -233,8 +233,12 @@ int main() {
     std::printf("\n");
 
     const Timing startup = MeasureChild(41, KORVEL_CLI_PATH, {"-d", "-L", "1", "-c", "1"});
-    std::printf("Start-up and end of korvel-cli with one character: %.2f ms (best %.2f)\n\n",
+    const std::string doNothing = FindInPath("true");
+    const Timing floor = MeasureChild(41, doNothing, {});
+    std::printf("Start-up and end of korvel-cli with one character: %.2f ms (best %.2f)\n",
                 startup.medianMs, startup.bestMs);
+    std::printf("  the same for %s, a program that does nothing: %.2f ms (best %.2f)\n\n",
+                doNothing.c_str(), floor.medianMs, floor.bestMs);
 
     Size(1024, 41, 5, pwgen, startup, source, checksum);
     Size(9999, 5, 1, pwgen, startup, source, checksum);

@@ -2,6 +2,8 @@
 
 #include "cli/Utf8Text.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -23,6 +25,11 @@ PasswordStream::PasswordStream(std::string_view pool, const CharacterGroups& gro
             utf8_[b].size = static_cast<std::uint8_t>(unit.size());
         }
     }
+}
+
+PasswordStream::~PasswordStream() {
+    sodium_memzero(raw_.data(), raw_.size());
+    sodium_memzero(encoded_.data(), encoded_.size());
 }
 
 std::size_t PasswordStream::Transcode(std::size_t rawBytes) {

@@ -32,6 +32,10 @@ public:
 
     // pool: code-page-1251 bytes, not empty, shorter than 2^32.
     PasswordStream(std::string_view pool, const CharacterGroups& groups, const StreamShape& shape);
+    // The last block's passwords are wiped from memory.
+    ~PasswordStream();
+    PasswordStream(const PasswordStream&) = delete;
+    PasswordStream& operator=(const PasswordStream&) = delete;
 
     // Reseeds the source once, then draws every password, each character one pool draw, first
     // password first. With everyGroup a password missing a group is dropped whole and drawn
