@@ -88,7 +88,9 @@ std::uint64_t BatchBytesNeeded(std::int32_t lines, std::int32_t characters) {
     const auto n = static_cast<std::uint64_t>(std::max<std::int32_t>(lines, 0));
     const auto c = static_cast<std::uint64_t>(std::max<std::int32_t>(characters, 0));
     const std::uint64_t batch = n * c * kBytesPerCharacter + n * kBytesPerLine;
-    return batch + batch / 4 + kRoomToGoOn;
+    // The room to go on grows with the batch: a small one must not be refused for want of
+    // memory that only a large one would need afterwards.
+    return batch + batch / 4 + std::min(batch, kRoomToGoOn);
 }
 
 std::optional<std::uint64_t> MemoryLeftToTake() {

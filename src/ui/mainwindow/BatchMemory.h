@@ -14,8 +14,8 @@ namespace korvel {
 // What showing a batch of `lines` passwords of `characters` each costs at its peak, in bytes:
 // the text in the core (1 byte a character), the display text (2), the text area's document
 // (2, with its blocks) and what the area builds on the way, measured at 5.6 to 6.3 bytes a
-// character and about 160 bytes a line (bench: tests/ui/mainwindow/BatchMemoryProbe.cpp), with a
-// quarter more for safety and room for the window to go on working.
+// character and about 160 bytes a line (tests/ui/mainwindow/BatchMemoryProbe.cpp prints it), with
+// a quarter more for safety and as much again, up to 32 MB, for the window to go on working.
 std::uint64_t BatchBytesNeeded(std::int32_t lines, std::int32_t characters);
 
 // What the process may still take, in bytes: the least of what its address-space limit
