@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -21,6 +22,10 @@ const std::filesystem::path& Folder() {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("korvel-fuzz-load-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return path;
     }();
     return folder;
