@@ -22,12 +22,14 @@ const std::filesystem::path& Folder() {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("korvel-fuzz-load-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
         return path;
     }();
+    // Registered after the path exists, so it runs before the path is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ec;
+                                          std::filesystem::remove_all(Folder(), ec);
+                                      }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
