@@ -14,7 +14,7 @@ build_pkgs=(
   fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
 )
 test_pkgs=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev   # gmock: ThrowsMessage for the write error
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   desktop-file-utils appstream                  # validate the desktop entry and metainfo

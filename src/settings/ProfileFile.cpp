@@ -21,34 +21,65 @@ std::string WriteErrorText(const std::filesystem::path& path) {
 ProfileWriteError::ProfileWriteError(const std::filesystem::path& path)
     : std::runtime_error(WriteErrorText(path)) {}
 
+ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(content)) {}
+
+std::string ProfileSnapshot::ReadText(std::string_view section, std::string_view key,
+                                      std::string_view defaultText) const {
+    if (std::optional<std::string> value = FindProfileValue(content_, section, key))
+        return std::move(*value);
+    return std::string(defaultText);
+}
+
+std::int32_t ProfileSnapshot::ReadNumber(std::string_view section, std::string_view key,
+                                         std::int32_t defaultValue) const {
+    return ParseInteger(ReadText(section, key, {})).value_or(defaultValue);
+}
+
+bool ProfileSnapshot::ReadFlag(std::string_view section, std::string_view key,
+                               bool defaultValue) const {
+    return ReadNumber(section, key, defaultValue ? 1 : 0) != 0;
+}
+
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+ProfileSnapshot ProfileFile::Snapshot() const {
+    // Reading never fails: a file that is missing or cannot be read holds no keys.
+    return ProfileSnapshot(ReadWholeFile(path_).value_or(std::string()));
+}
+
+void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileValue> values) {
+    // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
+    // is refused before the file is touched.
+    if (!ProfileCanStore(section))
+        throw ProfileWriteError(path_);
+    for (const ProfileValue& v : values) {
+        if (!ProfileCanStore(v.key) || !ProfileCanStore(v.value))
+            throw ProfileWriteError(path_);
+    }
+    const auto change = [&](const std::string& old) -> std::optional<std::string> {
+        std::string content = old;
+        for (const ProfileValue& v : values)
+            content = SetProfileValue(content, section, v.key, v.value);
+        return content;
+    };
+    if (!UpdateWholeFile(path_, change))
+        throw ProfileWriteError(path_);
+}
 
 std::string ProfileFile::ReadText(std::string_view section, std::string_view key,
                                   std::string_view defaultText) const {
-    // Reading never fails: a file that is missing or cannot be read holds no keys.
-    const std::optional<std::string> content = ReadWholeFile(path_);
-    if (content) {
-        if (std::optional<std::string> value = FindProfileValue(*content, section, key))
-            return std::move(*value);
-    }
-    return std::string(defaultText);
+    return Snapshot().ReadText(section, key, defaultText);
 }
 
 void ProfileFile::WriteText(std::string_view section, std::string_view key,
                             std::string_view value) {
-    // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
-    // is refused before the file is touched.
-    if (!ProfileCanStore(section) || !ProfileCanStore(key) || !ProfileCanStore(value))
-        throw ProfileWriteError(path_);
-    // An existing file that cannot be read cannot be rewritten without losing what it holds.
-    const std::optional<std::string> content = ReadWholeFile(path_);
-    if (!content || !ReplaceWholeFile(path_, SetProfileValue(*content, section, key, value)))
-        throw ProfileWriteError(path_);
+    const ProfileValue one{key, std::string(value)};
+    WriteTexts(section, std::span(&one, 1));
 }
 
 std::int32_t ProfileFile::ReadNumber(std::string_view section, std::string_view key,
                                      std::int32_t defaultValue) const {
-    return ParseInteger(ReadText(section, key, {})).value_or(defaultValue);
+    return Snapshot().ReadNumber(section, key, defaultValue);
 }
 
 void ProfileFile::WriteNumber(std::string_view section, std::string_view key, std::int32_t value) {
@@ -57,7 +88,7 @@ void ProfileFile::WriteNumber(std::string_view section, std::string_view key, st
 
 bool ProfileFile::ReadFlag(std::string_view section, std::string_view key,
                            bool defaultValue) const {
-    return ReadNumber(section, key, defaultValue ? 1 : 0) != 0;
+    return Snapshot().ReadFlag(section, key, defaultValue);
 }
 
 void ProfileFile::WriteFlag(std::string_view section, std::string_view key, bool value) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,12 +15,42 @@ public:
     explicit ProfileWriteError(const std::filesystem::path& path);
 };
 
+// One state of a profile file, read once, so that several keys read from it all see the same
+// file. A file that is missing or cannot be read holds no keys.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(std::string content);
+
+    std::string ReadText(std::string_view section, std::string_view key,
+                         std::string_view defaultText) const;
+    std::int32_t ReadNumber(std::string_view section, std::string_view key,
+                            std::int32_t defaultValue) const;
+    bool ReadFlag(std::string_view section, std::string_view key, bool defaultValue) const;
+
+private:
+    std::string content_;
+};
+
+// One key and the text to store in it.
+struct ProfileValue {
+    std::string_view key;
+    std::string value;
+};
+
 // One profile (INI) file, read and written the way Windows' profile services do. Holds only the
 // path: every read goes to the file, every write reaches the file before it returns.
 class ProfileFile {
 public:
     explicit ProfileFile(std::filesystem::path path);
     const std::filesystem::path& Path() const { return path_; }
+
+    // The file as it is now, read once.
+    ProfileSnapshot Snapshot() const;
+    // Sets the keys in the given order, exactly as that many WriteText calls would, but in one
+    // replacement of the file: it is read once and replaced once, so it holds every one of the
+    // values or none. A value that cannot be stored fails the whole write before the file is
+    // touched.
+    void WriteTexts(std::string_view section, std::span<const ProfileValue> values);
 
     std::string ReadText(std::string_view section, std::string_view key,
                          std::string_view defaultText) const;

@@ -1,6 +1,7 @@
 #include "settings/ProfileText.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace korvel {
 
@@ -46,9 +47,14 @@ struct Line {
 
 Line LineAt(std::string_view content, std::size_t begin) {
     Line line{begin, begin, begin};
-    std::size_t brk = begin;
-    while (brk < content.size() && content[brk] != '\r' && content[brk] != '\n')
-        ++brk;
+    // memchr, because a value may be a line of a hundred megabytes that every key's search
+    // walks; the CR is looked for only before the next LF, so each line is read once.
+    const char* start = content.data() + begin;
+    const std::size_t rest = content.size() - begin;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+    const std::size_t untilLf = lf ? static_cast<std::size_t>(lf - start) : rest;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', untilLf));
+    const std::size_t brk = begin + (cr ? static_cast<std::size_t>(cr - start) : untilLf);
     if (brk == content.size()) {
         line.end = line.next = content.size();
         return line;

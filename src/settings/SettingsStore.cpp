@@ -1,10 +1,9 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/ProfileText.h"
-
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -50,38 +49,40 @@ std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir)
 }
 
 void LoadSettings(const ProfileFile& file, OptionControls& controls) {
+    // One read: every key comes from the same state of the file.
+    const ProfileSnapshot saved = file.Snapshot();
     // A file only counts when its last save asked to be loaded again.
-    if (!file.ReadFlag(kSection, "CB_S", false))
+    if (!saved.ReadFlag(kSection, "CB_S", false))
         return;
     for (const FlagKey& f : kFlags)
-        controls.SetChecked(f.flag, file.ReadFlag(kSection, f.key, f.loadDefault));
+        controls.SetChecked(f.flag, saved.ReadFlag(kSection, f.key, f.loadDefault));
     for (const CountKey& c : kCounts)
-        controls.SetCountValue(c.count, file.ReadNumber(kSection, c.key, c.loadDefault));
+        controls.SetCountValue(c.count, saved.ReadNumber(kSection, c.key, c.loadDefault));
     // The saved text only belongs to a save with the other symbols on; otherwise the field
     // keeps the text it starts with.
     if (controls.Checked(Flag::CB_O))
-        controls.SetOtherText(file.ReadText(kSection, kOtherKey, {}));
+        controls.SetOtherText(saved.ReadText(kSection, kOtherKey, {}));
 }
 
 void SaveSettings(ProfileFile& file, const OptionControls& controls) {
     if (!controls.Checked(Flag::CB_S))
         return;
-    const bool withOther = controls.Checked(Flag::CB_O);
-    const std::string other = withOther ? controls.OtherText() : std::string();
-    // A text the file cannot hold fails the save before any key is written, so the file is not
-    // left with half of a save.
-    if (!ProfileCanStore(other))
-        throw ProfileWriteError(file.Path());
-
+    // Every key in the order and with the gating of one write per key, but one replacement of
+    // the file: a kill, a full disk or another copy saving at the same time leaves the old
+    // file or the new one, never a mix. A text the file cannot hold fails the save before the
+    // file is touched.
+    std::vector<ProfileValue> values;
+    values.reserve(kFlags.size() + kCounts.size() + 1);
     for (const FlagKey& f : kFlags) {
         // The box is ticked, or there would be no save: it is always stored as yes.
         const bool value = f.flag == Flag::CB_S ? true : controls.Checked(f.flag);
-        file.WriteFlag(kSection, f.key, value);
+        values.push_back({f.key, value ? "1" : "0"});
     }
     for (const CountKey& c : kCounts)
-        file.WriteNumber(kSection, c.key, controls.CountValue(c.count));
-    if (withOther)
-        file.WriteText(kSection, kOtherKey, other);
+        values.push_back({c.key, std::to_string(controls.CountValue(c.count))});
+    if (controls.Checked(Flag::CB_O))
+        values.push_back({kOtherKey, controls.OtherText()});
+    file.WriteTexts(kSection, values);
 }
 
 } // namespace korvel

@@ -10,9 +10,10 @@ namespace korvel {
 // "Korvel.ini" in the given folder (the running executable's).
 std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir);
 
-// Puts the saved choices into the controls, only when the file says CB_S=yes.
+// Puts the saved choices into the controls, only when the file says CB_S=yes. Reads the file once.
 void LoadSettings(const ProfileFile& file, OptionControls& controls);
-// Writes the choices when CB_S is ticked; throws ProfileWriteError at the first refused write.
+// Writes the choices when CB_S is ticked, in one replacement of the file; throws
+// ProfileWriteError when it is refused, and the file then stays as it was.
 void SaveSettings(ProfileFile& file, const OptionControls& controls);
 
 } // namespace korvel

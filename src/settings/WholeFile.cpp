@@ -1,175 +1,164 @@
 #include "settings/WholeFile.h"
 
+#include "settings/FileCalls.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-
 namespace korvel {
 
 namespace fs = std::filesystem;
+namespace calls = file_calls;
 
 namespace {
 
-// The few file calls that differ between Windows and POSIX, on plain file descriptors.
-#ifdef _WIN32
-
-int ProcessId() {
-    return _getpid();
-}
-
-int OpenForWriting(const fs::path& path, bool createNew) {
-    int fd = -1;
-    const int flags = _O_WRONLY | _O_BINARY | (createNew ? (_O_CREAT | _O_EXCL) : 0);
-    if (_wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
-        return -1;
-    return fd;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int written = _write(fd, bytes.data(), chunk);
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+// The file a path names once every symbolic link on the way is followed, also when the last one
+// points at nothing yet. Nothing for a loop of links.
+std::optional<fs::path> FollowLinks(fs::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return std::nullopt;
+        path = target.is_absolute() ? std::move(target) : path.parent_path() / target;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool FlushToDisk(int fd) {
-    return _commit(fd) == 0;
+bool IsDigit(fs::path::value_type c) {
+    return c >= '0' && c <= '9';
 }
 
-bool CutAt(int fd, std::size_t size) {
-    return _chsize_s(fd, static_cast<long long>(size)) == 0;
+// "<name>.<digits>.tmp": what TemporaryPathFor gives for this file, whichever process made it.
+bool IsTemporaryOf(const fs::path& candidate, const fs::path& file) {
+    const fs::path::string_type name = candidate.filename().native();
+    fs::path::string_type prefix = file.filename().native();
+    prefix += fs::path::value_type('.');
+    const fs::path::string_type suffix = fs::path(".tmp").native();
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       name.end() - static_cast<std::ptrdiff_t>(suffix.size()), IsDigit);
 }
 
-bool CloseFile(int fd) {
-    return _close(fd) == 0;
-}
-
-// The read-only attribute is what makes Windows' profile service refuse a file.
-bool MayWrite(const fs::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
-}
-
-bool MoveOver(const fs::path& from, const fs::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-void FlushFolder(const fs::path&) {
-    // MOVEFILE_WRITE_THROUGH has already made the rename durable.
-}
-
-#else
-
-int ProcessId() {
-    return static_cast<int>(::getpid());
-}
-
-int OpenForWriting(const fs::path& path, bool createNew) {
-    const int flags = O_WRONLY | O_CLOEXEC | (createNew ? (O_CREAT | O_EXCL) : 0);
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
+// Temporary files that killed or failed saves left beside the file. Only plain files (or links)
+// of that name are removed; anything else of the name stays and refuses the temporary file.
+void RemoveLeftOvers(const fs::path& file, bool folderLocked) {
+    const fs::path own = TemporaryPathFor(file).filename();
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        const fs::path& candidate = entries->path();
+        if (!IsTemporaryOf(candidate, file))
             continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool FlushToDisk(int fd) {
-    return ::fsync(fd) == 0;
-}
-
-bool CutAt(int fd, std::size_t size) {
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-}
-
-bool CloseFile(int fd) {
-    return ::close(fd) == 0;
-}
-
-// A file without write permission is refused even though renaming over it would work, so that
-// write-protecting the settings file means the same here as on Windows.
-bool MayWrite(const fs::path& path) {
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
-bool MoveOver(const fs::path& from, const fs::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
-// The rename lives in the folder's entries; without this a power cut could undo it.
-void FlushFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        std::error_code statusError;
+        const auto status = fs::symlink_status(candidate, statusError);
+        if (fs::is_regular_file(status) || fs::is_symlink(status))
+            calls::RemoveLeftOver(candidate, folderLocked, candidate.filename() == own);
     }
 }
 
-#endif
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+    const auto mismatch = std::mismatch(
+        a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+        b.begin());
+    return static_cast<std::size_t>(mismatch.first - a.begin());
+}
 
-bool RewriteInPlace(const fs::path& path, std::string_view bytes) {
-    const int fd = OpenForWriting(path, false);
+// For a folder that refuses the temporary file: the file rewritten through its own descriptor,
+// so that at no moment does it read differently from both its old and its new content.
+//
+// 1. When the new content is longer, line breaks are appended first: they read as nothing, and a
+//    full disk refuses them before the content is touched (they are cut off again then).
+// 2. The changed part is written with one write, inside one block that the system writes whole
+//    or not at all; a change that spans more is refused before anything is written.
+// 3. A shorter new content is written padded with line breaks up to the old length, and only then
+//    is the file cut: killed in between, it reads as the new content.
+// 4. A failure after the content was touched writes the old bytes back before it is reported.
+bool RewriteInPlace(const fs::path& path, const std::string& old, const std::string& next) {
+    if (old == next)
+        return true;
+    const std::size_t before = old.size();
+    const std::size_t after = next.size();
+    const std::size_t from = CommonPrefix(old, next);
+    std::size_t to = std::max(before, after);
+    if (before == after) {
+        while (to > from && old[to - 1] == next[to - 1])
+            --to;
+    }
+    const std::size_t block = calls::WholeWriteBlock();
+    if (block == 0 || from / block != (to - 1) / block)
+        return false;
+
+    // Every byte to be written is made before the file is touched.
+    const std::string growth(after > before ? after - before : 0, '\n');
+    std::string changed = next.substr(from, std::min(to, after) - from);
+    changed.append(to > after ? to - after : 0, '\n');
+    std::string restore = old.substr(from, std::min(to, before) - from);
+    restore.append(to > before ? to - before : 0, '\n');
+
+    const int fd = calls::OpenForUpdate(path);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, bytes) && CutAt(fd, bytes.size()) && FlushToDisk(fd);
-    return CloseFile(fd) && written;
+    // The file must still hold what the new content was made from.
+    std::string current;
+    if (calls::SizeOf(fd) != before || !calls::ReadAt(fd, 0, before, current) || current != old) {
+        calls::CloseFile(fd);
+        return false;
+    }
+    if (!growth.empty() && !calls::WriteAt(fd, before, growth)) {
+        calls::CutAt(fd, before);
+        calls::CloseFile(fd);
+        return false;
+    }
+    if (!calls::WriteAt(fd, from, changed) || (after < before && !calls::CutAt(fd, after)) ||
+        !calls::FlushToDisk(fd)) {
+        calls::WriteAt(fd, from, restore);
+        calls::CutAt(fd, before);
+        calls::FlushToDisk(fd);
+        calls::CloseFile(fd);
+        return false;
+    }
+    // The new content is on the disk: what closing says no longer changes that.
+    calls::CloseFile(fd);
+    return true;
 }
 
-// A temporary file left by a crashed run that had the same process id is in the way of the
-// exclusive create. Only a plain file (or a link) of that name is ours to remove; anything else
-// makes the folder count as refusing.
-void RemoveStaleTemporary(const fs::path& temporary) {
-    std::error_code ec;
-    const auto status = fs::symlink_status(temporary, ec);
-    if (fs::is_regular_file(status) || fs::is_symlink(status))
-        fs::remove(temporary, ec);
+// The new content in a temporary file beside the old one, flushed, then renamed over it.
+bool ReplaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
+                             const std::string& old, const std::string& next) {
+    const fs::path temporary = TemporaryPathFor(path);
+    // A file that is replaced lends its owner, group and mode to the new one; until then the
+    // new one is private, so what it holds is never more readable than the old file was.
+    const int fd = calls::CreateNew(temporary, facts.exists);
+    if (fd < 0)
+        return facts.exists && RewriteInPlace(path, old, next);
+    bool written = !facts.exists || calls::KeepOwnerAndMode(fd, facts);
+    written = written && calls::WriteAt(fd, 0, next) && calls::FlushToDisk(fd);
+    written = calls::CloseFile(fd) && written;
+    if (written)
+        written = calls::MoveOver(temporary, path);
+    if (!written) {
+        calls::RemoveFile(temporary);
+        return false;
+    }
+    // The rename lives in the folder's entries; without this a power cut could undo it.
+    calls::FlushFolder(path.parent_path());
+    return true;
 }
 
 } // namespace
 
 fs::path TemporaryPathFor(const fs::path& path) {
     fs::path temporary = path;
-    temporary += "." + std::to_string(ProcessId()) + ".tmp";
+    temporary += "." + std::to_string(calls::ProcessId()) + ".tmp";
     return temporary;
 }
 
@@ -197,39 +186,32 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return content;
 }
 
-bool ReplaceWholeFile(const fs::path& requested, std::string_view bytes) {
-    std::error_code ec;
+bool UpdateWholeFile(const fs::path& requested, const FileChange& change) {
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
-    fs::path path = requested;
-    if (fs::is_symlink(fs::symlink_status(requested, ec))) {
-        if (fs::path target = fs::canonical(requested, ec); !ec)
-            path = std::move(target);
-    }
-
-    const auto status = fs::status(path, ec);
-    const bool exists = status.type() != fs::file_type::not_found;
-    if (exists && (!fs::is_regular_file(status) || !MayWrite(path)))
+    const std::optional<fs::path> resolved = FollowLinks(requested);
+    if (!resolved)
         return false;
+    const fs::path& path = *resolved;
 
-    const fs::path temporary = TemporaryPathFor(path);
-    RemoveStaleTemporary(temporary);
-    const int fd = OpenForWriting(temporary, true);
-    if (fd < 0)
-        return exists && RewriteInPlace(path, bytes);
+    const calls::FolderLock lock(path.parent_path());
+    RemoveLeftOvers(path, lock.Held());
 
-    if (exists)
-        fs::permissions(temporary, status.permissions(), ec); // keeps a private file private
-    bool written = WriteAll(fd, bytes) && FlushToDisk(fd);
-    written = CloseFile(fd) && written;
-    if (written)
-        written = MoveOver(temporary, path);
-    if (!written) {
-        fs::remove(temporary, ec);
+    const calls::FileFacts facts = calls::FactsOf(path);
+    if (facts.exists && (!facts.regular || !calls::MayWrite(path)))
         return false;
-    }
-    FlushFolder(path.parent_path());
-    return true;
+    // An existing file that cannot be read cannot be rewritten without losing what it holds.
+    const std::optional<std::string> old = facts.exists ? ReadWholeFile(path) : std::string();
+    if (!old)
+        return false;
+    const std::optional<std::string> next = change(*old);
+    if (!next)
+        return false;
+    return ReplaceThroughTemporary(path, facts, *old, *next);
+}
+
+bool ReplaceWholeFile(const fs::path& path, std::string_view bytes) {
+    return UpdateWholeFile(path, [bytes](const std::string&) { return std::string(bytes); });
 }
 
 } // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +14,35 @@ namespace korvel {
 // cannot be read as a file (a folder, a file without read access, a read error).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// The temporary file a replace of this file writes first: beside it, named after the process, so
-// two running copies of the program never write into each other's temporary file.
+// The temporary file a replace of this file writes first: beside it, named "<name>.<process
+// id>.tmp", so two running copies of the program never write into each other's temporary file
+// and a later save recognises one that a killed save left behind.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
-// Puts the bytes in place of the file's content and flushes them to the disk before it returns.
-// The bytes go to a temporary file beside it, which then replaces the file in one rename, so a
-// crash or a full disk leaves either the old content or the new one, never half a file. When the
-// folder refuses the temporary file but the file itself exists and may be written, the file is
-// rewritten in place instead. A file without write permission is left alone, as Windows does.
-// False when the bytes could not be written; the old file then stays as it was.
+// The new content of a file from its old content (empty when there is no file); nothing refuses
+// the change and leaves the file alone.
+using FileChange = std::function<std::optional<std::string>(const std::string& old)>;
+
+// Reads the file once, computes its new content and puts it in place in one step, flushed to the
+// disk before it returns. False when the change was refused or the bytes could not be written;
+// the old content is then unchanged. What a save guarantees:
+//
+// - A file that is a symbolic link is written through the link (a dangling link gets its target
+//   created); the link stays. The replaced file keeps its mode, and its owner and group where
+//   the process may set them. A file without write permission is left alone, as Windows does.
+// - The new content goes to TemporaryPathFor(file), is flushed, and replaces the file by one
+//   rename; the folder is flushed after. A kill or a full disk at any point leaves the old
+//   content or the new one. Left-over temporary files of earlier saves are removed first.
+// - Running copies of the program read, change and replace the file one after the other (a
+//   lock on the folder), so each save starts from the file the previous one left.
+// - When the folder refuses the temporary file but the file may be written, the file is
+//   rewritten in place, and only where that is as safe: the growth is written first (so a full
+//   disk stops it before the content is touched), a shorter content is padded with line breaks
+//   before the file is cut, and the changed part must lie in one block that the system writes
+//   whole or not at all (file_calls::WholeWriteBlock). Otherwise the save is refused.
+bool UpdateWholeFile(const std::filesystem::path& path, const FileChange& change);
+
+// UpdateWholeFile with content that does not depend on the old one.
 bool ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace korvel

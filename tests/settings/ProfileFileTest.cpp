@@ -3,7 +3,9 @@
 #include "settings/WholeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/WriteError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +15,7 @@
 #include <string>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +23,7 @@ namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FailsWithWriteError;
 using test::ReadBytes;
 using test::TempFolder;
 using test::Utf8;
@@ -31,16 +35,6 @@ protected:
     fs::path path = folder.Path() / "Korvel.ini";
     fs::path temporary = TemporaryPathFor(path);
     ProfileFile file{path};
-
-    // The write fails with the one message the program shows for every refused write.
-    template <typename Write> void ExpectWriteError(Write&& write, const fs::path& shownPath) {
-        try {
-            write();
-            ADD_FAILURE() << "the write did not fail";
-        } catch (const ProfileWriteError& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + Utf8(shownPath));
-        }
-    }
 
     bool TemporaryLeftOver() const {
         for (const auto& entry : fs::directory_iterator(folder.Path())) {
@@ -130,11 +124,13 @@ class ProfileRefusedValueTest : public ProfileFileTest,
 TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing) {
     const std::string before = "[Option]\r\nOther=old\r\nCB_S=1\r\n";
     WriteBytes(path, before);
-    ExpectWriteError([&] { file.WriteText("Option", "Other", GetParam().value); }, path);
+    EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
+                FailsWithWriteError(path));
     EXPECT_EQ(ReadBytes(path), before);
 
     fs::remove(path);
-    ExpectWriteError([&] { file.WriteText("Option", "Other", GetParam().value); }, path);
+    EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
+                FailsWithWriteError(path));
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -157,7 +153,7 @@ TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
     WriteBytes(blocker, "not a folder");
     const fs::path inside = blocker / "Korvel.ini";
     ProfileFile blocked(inside);
-    ExpectWriteError([&] { blocked.WriteFlag("Option", "CB_N", true); }, inside);
+    EXPECT_THAT([&] { blocked.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(inside));
     EXPECT_EQ(ReadBytes(blocker), "not a folder");
     EXPECT_EQ(blocked.ReadText("Option", "CB_N", "dflt"), "dflt");
 }
@@ -165,13 +161,30 @@ TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
 TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite) {
     fs::create_directory(path);
     WriteBytes(path / "keep", "x");
-    ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", true); }, path);
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(ReadBytes(path / "keep"), "x");
     EXPECT_FALSE(TemporaryLeftOver());
     EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
 }
 
+TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails) {
+    fs::create_directory(temporary);
+    WriteBytes(temporary / "keep", "x");
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced) {
+    WriteBytes(temporary, "half a fi");
+    file.WriteFlag("Option", "CB_N", true);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_FALSE(TemporaryLeftOver());
+}
+
+#ifndef _WIN32
+
+// On POSIX a change inside one block of the file is written in place; Windows refuses it.
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     // A folder of the temporary file's name makes its creation fail for any user.
     fs::create_directory(temporary);
@@ -185,39 +198,18 @@ TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     EXPECT_TRUE(fs::is_directory(temporary));
 }
 
-TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails) {
-    fs::create_directory(temporary);
-    WriteBytes(temporary / "keep", "x");
-    ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", true); }, path);
-    EXPECT_FALSE(fs::exists(path));
-}
-
-TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced) {
-    WriteBytes(temporary, "half a fi");
-    file.WriteFlag("Option", "CB_N", true);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
-    EXPECT_FALSE(TemporaryLeftOver());
-}
-
-#ifndef _WIN32
-
 TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
     const std::string before =
         "; a file that the next write makes longer\r\n[Option]\r\nCB_N=1\r\n";
     WriteBytes(path, before);
 
-    bool failed = false;
     {
         const test::FileSizeLimit limit(before.size());
         ASSERT_TRUE(limit.Holds());
-        try {
-            file.WriteText("Option", "Other", "this makes the file longer than the limit");
-        } catch (const ProfileWriteError& error) {
-            failed = std::string(error.what()) == "Unable to write to " + Utf8(path);
-        }
+        EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than the limit allows"); },
+                    FailsWithWriteError(path));
     }
 
-    EXPECT_TRUE(failed);
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(TemporaryLeftOver());
 }
@@ -228,7 +220,7 @@ TEST_F(ProfileFileTest, WriteProtectedFileIsRefused) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
     WriteBytes(path, before);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    ExpectWriteError([&] { file.WriteFlag("Option", "CB_N", false); }, path);
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
     EXPECT_EQ(ReadBytes(path), before);
 }
 
@@ -247,6 +239,106 @@ TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
     file.WriteFlag("Option", "CB_N", false);
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+}
+
+TEST_F(ProfileFileTest, DanglingLinkGetsItsTargetCreated) {
+    fs::create_directory(folder.Path() / "elsewhere");
+    const fs::path real = folder.Path() / "elsewhere" / "real.ini";
+    fs::create_symlink(fs::path("elsewhere") / "real.ini", path); // relative to the link
+    file.WriteFlag("Option", "CB_N", true);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_TRUE(file.ReadFlag("Option", "CB_N", false));
+    EXPECT_FALSE(TemporaryLeftOver());
+}
+
+TEST_F(ProfileFileTest, ChainOfLinksIsFollowedToTheEnd) {
+    const fs::path real = folder.Path() / "real.ini";
+    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
+    fs::create_symlink(real, folder.Path() / "middle.ini");
+    fs::create_symlink("middle.ini", path);
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "middle.ini"));
+    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+}
+
+TEST_F(ProfileFileTest, LoopOfLinksRefusesTheWrite) {
+    fs::create_symlink("other.ini", path);
+    fs::create_symlink("Korvel.ini", folder.Path() / "other.ini");
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+// A hard link is not written through: the save puts a new file under the settings file's name,
+// and the other name keeps the old content (docs/settings.md says so).
+TEST_F(ProfileFileTest, HardLinkKeepsTheOldContentUnderItsOtherName) {
+    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    const fs::path other = folder.Path() / "other.ini";
+    fs::create_hard_link(path, other);
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(ReadBytes(other), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_EQ(fs::hard_link_count(path), 1u);
+}
+
+// Temporary files that killed saves of any process left are found by their name and removed;
+// anything else in the folder stays.
+TEST_F(ProfileFileTest, LeftOverTemporaryFilesOfAnyProcessAreRemoved) {
+    WriteBytes(folder.Path() / "Korvel.ini.1.tmp", "half");
+    WriteBytes(folder.Path() / "Korvel.ini.4194304.tmp", "half");
+    WriteBytes(folder.Path() / "Korvel.ini.bak.tmp", "mine");
+    WriteBytes(folder.Path() / "Korvel.ini.12.tmp.txt", "mine");
+    WriteBytes(folder.Path() / "Other.ini.12.tmp", "mine");
+    fs::create_directory(folder.Path() / "Korvel.ini.77.tmp");
+    file.WriteFlag("Option", "CB_N", true);
+    EXPECT_FALSE(fs::exists(folder.Path() / "Korvel.ini.1.tmp"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "Korvel.ini.4194304.tmp"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "Korvel.ini.bak.tmp"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "Korvel.ini.12.tmp.txt"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "Other.ini.12.tmp"));
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "Korvel.ini.77.tmp"));
+}
+
+// In place, only a change inside one block of the file can be written whole or not at all; a
+// change that spans more is refused, and the file is left exactly as it was.
+TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
+    fs::create_directory(temporary);
+    const std::string before =
+        "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=1\r\n";
+    WriteBytes(path, before);
+    EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than before"); },
+                FailsWithWriteError(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    // A change near the end, inside the last block, still goes in place.
+    file.WriteText("Option", "Last", "22");
+    EXPECT_EQ(ReadBytes(path),
+              "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=22\r\n");
+}
+
+// The owner and group of the file survive a save (as root, who may give a file away), and so
+// does a mode that lets the group write.
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
+    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 100), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    file.WriteFlag("Option", "CB_N", false);
+
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino); // replaced, not rewritten
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (!root)
+        GTEST_SKIP() << "only root may give a file to another owner; mode and own owner checked";
 }
 
 #endif

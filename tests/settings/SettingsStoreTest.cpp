@@ -3,7 +3,9 @@
 #include "support/FakeControls.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/WriteError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Choices;
+using test::FailsWithWriteError;
 using test::FakeControls;
 using test::kDesignOther;
 using test::ReadBytes;
@@ -32,12 +35,7 @@ protected:
     FakeControls controls;
 
     void ExpectSaveError(const fs::path& shownPath) {
-        try {
-            SaveSettings(file, controls);
-            ADD_FAILURE() << "the save did not fail";
-        } catch (const ProfileWriteError& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + Utf8(shownPath));
-        }
+        EXPECT_THAT([&] { SaveSettings(file, controls); }, FailsWithWriteError(shownPath));
     }
 };
 
@@ -316,13 +314,8 @@ TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError) {
     WriteBytes(notAFolder, "x");
     ProfileFile blocked(SettingsPathIn(notAFolder));
     controls.choices.CB_S = true;
-    try {
-        SaveSettings(blocked, controls);
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const ProfileWriteError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Unable to write to " + Utf8(notAFolder / "Korvel.ini"));
-    }
+    EXPECT_THAT([&] { SaveSettings(blocked, controls); },
+                FailsWithWriteError(notAFolder / "Korvel.ini"));
     EXPECT_EQ(ReadBytes(notAFolder), "x");
 }
 
@@ -345,25 +338,19 @@ TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys) {
 }
 
 #ifndef _WIN32
-// A file size limit holds for root too: the file may grow to three keys and no further, as on a
-// disk that fills up during the save.
-TEST_F(SettingsStoreTest, SaveStopsAtTheFirstRefusedWriteAndOldContentStays) {
-    const std::string threeKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
+// A file size limit holds for root too: the file may not grow past three keys, as on a disk that
+// fills up during the save. The save is one replacement, so nothing of it reaches the file.
+TEST_F(SettingsStoreTest, FullDiskFailsTheWholeSaveAndOldContentStays) {
+    const std::string before = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
+    WriteBytes(path, before);
     controls.choices.CB_S = true;
-
-    std::string message;
+    controls.choices.CB_N = false;
     {
-        const test::FileSizeLimit limit(threeKeys.size());
+        const test::FileSizeLimit limit(before.size());
         ASSERT_TRUE(limit.Holds());
-        try {
-            SaveSettings(file, controls);
-        } catch (const ProfileWriteError& error) {
-            message = error.what();
-        }
+        ExpectSaveError(path);
     }
-
-    EXPECT_EQ(message, "Unable to write to " + Utf8(path));
-    EXPECT_EQ(ReadBytes(path), threeKeys);
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 #endif

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <new>
+
 namespace korvel {
 
 QString FailureReportText(const QString& message) {
@@ -25,6 +27,9 @@ void ReportCurrentException() noexcept {
     try {
         try {
             throw;
+        } catch (const std::bad_alloc&) {
+            // A library's own words ("std::bad_alloc") tell the user nothing.
+            ReportFailure(QStringLiteral("Не хватает памяти, действие не выполнено"));
         } catch (const std::exception& failure) {
             ReportFailure(QString::fromUtf8(failure.what()));
         } catch (...) {

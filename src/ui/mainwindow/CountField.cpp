@@ -1,8 +1,8 @@
 #include "ui/mainwindow/CountField.h"
 
-#include "settings/IntegerSyntax.h"
 #include "ui/app/Beep.h"
 #include "ui/mainwindow/CountFieldButton.h"
+#include "ui/mainwindow/CountText.h"
 #include "ui/mainwindow/TypedText.h"
 
 #include <QKeyEvent>
@@ -44,17 +44,7 @@ CountField::CountField(QWidget* parent) : QLineEdit(parent), button_(new CountFi
 }
 
 std::int32_t CountField::Value() const {
-    // The reading rule works on code-page bytes; a character beyond ASCII can be no part of a
-    // number in either encoding, so such a text holds none.
-    const QString current = text();
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(current.size()));
-    for (const QChar c : current) {
-        if (c.unicode() > 0x7F)
-            return kMinValue;
-        bytes.push_back(static_cast<char>(c.unicode()));
-    }
-    return korvel::ParseInteger(bytes).value_or(kMinValue);
+    return CountTextValue(text());
 }
 
 void CountField::SetValue(std::int32_t value) {

@@ -11,6 +11,7 @@
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MessageBox.h"
 #include "ui/helpwindow/Unit2.h"
+#include "ui/mainwindow/BatchMemory.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
 #include "ui/mainwindow/OutputArea.h"
@@ -27,6 +28,9 @@
 #include <QStyleFactory>
 
 #include <array>
+#include <cstdint>
+#include <new>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -234,8 +238,31 @@ void TForm1::But_StartClick() {
     options.KStrok = RxSpin_Strok->Value();
     options.KSimv = RxSpin_Simv->Value();
 
+    // A batch too large for the memory left is refused before anything is replaced: the output
+    // area and its passwords stay as they were.
+    const std::uint64_t needed = korvel::BatchBytesNeeded(options.KStrok, options.KSimv);
+    const std::optional<std::uint64_t> left = korvel::MemoryLeftToTake();
+    if (left && needed > *left) {
+        ShowMessage(nullptr, BatchTooLargeText(needed, left), QMessageBox::NoIcon);
+        return;
+    }
+    QString text;
+    bool made = false;
+    {
+        const BusyCursor busy;
+        try {
+            text = DisplayText(korvel::GenerateBatch(options, pool, *source_));
+            made = true;
+        } catch (const std::bad_alloc&) {
+            // The estimate was short: still nothing has been replaced.
+        }
+    }
+    if (!made) {
+        ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
+        return;
+    }
     const BusyCursor busy;
-    Memo1->ShowBatch(DisplayText(korvel::GenerateBatch(options, pool, *source_)));
+    Memo1->ShowBatch(text);
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <new>
 #include <stdexcept>
 
 using namespace korvel;
@@ -95,6 +96,16 @@ private slots:
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(messages_[0].text, QStringLiteral("disk full."));
         QCOMPARE(messages_[1].text, QStringLiteral("Unknown failure."));
+    }
+
+    // No library's own words reach the user: an allocation failure is told as a sentence.
+    void outOfMemory_isReportedInTheProgramsWords() {
+        QVERIFY(!Guarded([] { throw std::bad_alloc(); }));
+        QVERIFY(!Guarded([] { throw std::bad_array_new_length(); }));
+        QCOMPARE(messages_.size(), 2);
+        QCOMPARE(messages_[0].text, QStringLiteral("Не хватает памяти, действие не выполнено."));
+        QCOMPARE(messages_[1].text, messages_[0].text);
+        QVERIFY(!messages_[0].text.contains(QStringLiteral("bad_alloc")));
     }
 
     void failureInATimer_isReportedAndTheLoopGoesOn() {

@@ -1,0 +1,71 @@
+// Fuzz entry for the file read path: the bytes as Korvel.ini, loaded by LoadSettings into a
+// stand-in for the window's controls, as a start of the program would.
+
+#include "settings/SettingsStore.h"
+#include "support/FakeControls.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("korvel-fuzz-load-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    // Registered after the path exists, so it runs before the path is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ec;
+                                          std::filesystem::remove_all(Folder(), ec);
+                                      }) == 0;
+    (void)removedAtExit;
+    return folder;
+}
+
+bool InRange(const std::string& count) {
+    const auto value = korvel::ParseInteger(count);
+    return value && *value >= 1 && *value <= 1024;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::filesystem::path path = korvel::SettingsPathIn(Folder());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    korvel::test::FakeControls controls;
+    const korvel::test::Choices start = controls.choices;
+    korvel::LoadSettings(korvel::ProfileFile(path), controls);
+    const korvel::test::Choices& loaded = controls.choices;
+
+    // Nothing is loaded unless the file asks for it; then the counts are brought into range and
+    // the other-symbols text is set at most once, and only with its box ticked.
+    if (!loaded.CB_S && loaded != start)
+        std::abort();
+    if (loaded.CB_S && (!InRange(loaded.KSimv) || !InRange(loaded.KStrok)))
+        std::abort();
+    if (controls.otherTextSets > (loaded.CB_O ? 1 : 0))
+        std::abort();
+    // One read gives what reading key by key gives.
+    const korvel::ProfileFile file(path);
+    if (loaded.CB_S != file.ReadFlag("Option", "CB_S", false))
+        std::abort();
+    if (loaded.CB_O && loaded.Other != file.ReadText("Option", "Other", ""))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,463 @@
+// One save under faults: killed at every step, a disk that fills up in the middle, two copies
+// saving at once. The file calls go through support/FileFaults (Linux), which can kill the
+// process before any step or fail a write part-way, and logs what the save did.
+
+#include "settings/SettingsStore.h"
+#include "settings/WholeFile.h"
+#include "support/FakeControls.h"
+#include "support/FileFaults.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+#include "support/WriteError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Choices;
+using test::FailsWithWriteError;
+using test::FakeControls;
+using test::FaultPlan;
+using test::FileStep;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+// The saved choices sit in the middle of the file, between a comment and another section, so a
+// write that is cut short or shifted shows in what is read back.
+const std::string kOld = "; my notes\r\n[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\n"
+                         "CB_RB=0\r\nCB_O=1\r\nCB_S=1\r\nKSimv=5\r\nKStrok=10\r\nOther=abcdef\r\n"
+                         "\r\n[Window]\r\nLeft=3\r\nTop=4\r\n";
+
+Choices NewChoices(std::string other) {
+    Choices c;
+    c.CB_N = false;
+    c.CB_LB = true;
+    c.CB_O = true;
+    c.CB_S = true;
+    c.Other = std::move(other);
+    c.KSimv = "12";
+    c.KStrok = "7";
+    return c;
+}
+
+// Runs the body in a child process and returns how it ended (as waitpid tells it). The child
+// never returns into the test: it ends with 0, or 3 when the body threw.
+template <typename Body> int InChild(Body&& body) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            body();
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+bool EndedNormally(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool WasKilled(int status) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// What a fresh start would show from the file.
+Choices Loaded(const fs::path& path) {
+    FakeControls controls;
+    LoadSettings(ProfileFile(path), controls);
+    return controls.choices;
+}
+
+// The bytes followed by nothing but line breaks, the padding of an in-place rewrite.
+bool IsPadded(const std::string& bytes, const std::string& content) {
+    return bytes.starts_with(content) &&
+           std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(content.size()), bytes.end(),
+                       [](char c) { return c == '\n'; });
+}
+
+std::vector<fs::path> LeftOverTemporaries(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp" && entry.is_regular_file())
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+class SaveFaultTest : public testing::Test {
+protected:
+    TempFolder folder;
+    fs::path path = SettingsPathIn(folder.Path());
+    ProfileFile file{path};
+
+    void TearDown() override { test::DisarmFileFaults(); }
+
+    // The bytes the save gives when nothing goes wrong.
+    static std::string SavedOver(const std::string& before, const Choices& choices) {
+        const TempFolder scratch;
+        const fs::path at = SettingsPathIn(scratch.Path());
+        WriteBytes(at, before);
+        FakeControls controls;
+        controls.choices = choices;
+        ProfileFile target(at);
+        SaveSettings(target, controls);
+        return ReadBytes(at);
+    }
+
+    void Save(const Choices& choices) {
+        FakeControls controls;
+        controls.choices = choices;
+        SaveSettings(file, controls);
+    }
+
+    // A folder in the way of this process's temporary file: the save has to rewrite in place.
+    void RefuseTemporaryFile() {
+        const fs::path blocker = TemporaryPathFor(path);
+        fs::create_directory(blocker);
+        WriteBytes(blocker / "keep", "x");
+    }
+};
+
+// ---- One save, one replacement
+// --------------------------------------------------------------------
+
+TEST_F(SaveFaultTest, SaveReadsTheFileOnceAndReplacesItOnce) {
+    WriteBytes(path, kOld);
+    test::ArmFileFaults({folder.Path()});
+    Save(NewChoices("xyz"));
+    test::DisarmFileFaults();
+
+    EXPECT_EQ(test::OpensOf(path), 1);
+    const auto& log = test::FileCallLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const auto& r) { return r.step == FileStep::Rename; }),
+              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const auto& r) { return r.step == FileStep::Create; }),
+              1);
+    EXPECT_EQ(ReadBytes(path), SavedOver(kOld, NewChoices("xyz")));
+}
+
+TEST_F(SaveFaultTest, LoadReadsTheFileOnce) {
+    WriteBytes(path, kOld);
+    test::ArmFileFaults({folder.Path()});
+    FakeControls controls;
+    LoadSettings(file, controls);
+    test::DisarmFileFaults();
+    EXPECT_EQ(test::OpensOf(path), 1);
+    EXPECT_TRUE(controls.choices.CB_O);
+    EXPECT_EQ(controls.choices.Other, "abcdef");
+}
+
+// ---- Durable before it counts -------------------------------------------------------------------
+// Without the flush a power cut after the rename can leave an empty or half-written file under
+// the settings file's name.
+
+TEST_F(SaveFaultTest, NewContentIsFlushedBeforeItReplacesTheFileAndTheFolderAfter) {
+    WriteBytes(path, kOld);
+    test::ArmFileFaults({folder.Path()});
+    Save(NewChoices("xyz"));
+    test::DisarmFileFaults();
+
+    const auto& log = test::FileCallLog();
+    const auto rename = std::find_if(log.begin(), log.end(),
+                                     [](const auto& r) { return r.step == FileStep::Rename; });
+    ASSERT_NE(rename, log.end());
+    EXPECT_EQ(rename->to, fs::absolute(path).lexically_normal());
+    const fs::path temporary = rename->path;
+    const auto lastWrite =
+        std::find_if(std::make_reverse_iterator(rename), log.rend(), [&](const auto& r) {
+            return r.step == FileStep::Write && r.path == temporary;
+        });
+    ASSERT_NE(lastWrite, log.rend()) << "nothing was written to the temporary file";
+    const bool flushedAfterWrite = std::any_of(lastWrite.base(), rename, [&](const auto& r) {
+        return r.step == FileStep::Flush && r.path == temporary;
+    });
+    EXPECT_TRUE(flushedAfterWrite) << "the temporary file was not flushed before the rename";
+    const fs::path folderPath = fs::absolute(folder.Path()).lexically_normal();
+    const bool folderFlushed = std::any_of(rename, log.end(), [&](const auto& r) {
+        return r.step == FileStep::Flush && r.path == folderPath;
+    });
+    EXPECT_TRUE(folderFlushed) << "the folder was not flushed after the rename";
+}
+
+TEST_F(SaveFaultTest, InPlaceRewriteIsFlushedAfterItsLastChange) {
+    WriteBytes(path, kOld);
+    RefuseTemporaryFile();
+    test::ArmFileFaults({folder.Path()});
+    Save(NewChoices("xyz"));
+    test::DisarmFileFaults();
+
+    const auto& log = test::FileCallLog();
+    const auto lastChange = std::find_if(log.rbegin(), log.rend(), [](const auto& r) {
+        return r.step == FileStep::Write || r.step == FileStep::Truncate;
+    });
+    ASSERT_NE(lastChange, log.rend());
+    EXPECT_TRUE(std::any_of(lastChange.base(), log.end(), [](const auto& r) {
+        return r.step == FileStep::Flush;
+    })) << "the in-place rewrite was not flushed";
+}
+
+// The mode is given on the open descriptor, never by name, where another file could stand by
+// the time it is set.
+TEST_F(SaveFaultTest, ModeIsSetOnTheDescriptorNeverByName) {
+    WriteBytes(path, kOld);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    test::ArmFileFaults({folder.Path()});
+    Save(NewChoices("xyz"));
+    test::DisarmFileFaults();
+    const auto& log = test::FileCallLog();
+    EXPECT_TRUE(
+        std::any_of(log.begin(), log.end(), [](const auto& r) { return r.what == "fchmod"; }));
+    EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const auto& r) {
+        return r.what == "chmod" || r.what == "fchmodat";
+    }));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// ---- Killed at every step
+// -------------------------------------------------------------------------
+
+enum class Route { ThroughTemporary, InPlace };
+
+struct KillCase {
+    const char* name;
+    Route route;
+    std::string other; // the new other-symbols text: shorter or longer than the old one
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KillTest : public SaveFaultTest, public testing::WithParamInterface<KillCase> {};
+
+// The save runs in a child that is killed just before its first step, then before its second,
+// and so on until a save runs through. After each kill the file reads as the old choices or as
+// the new ones, and the next save finishes the job and leaves no temporary file behind.
+TEST_P(KillTest, KilledAtAnyStepLeavesTheOldOrTheNewFile) {
+    const KillCase& c = GetParam();
+    const Choices next = NewChoices(c.other);
+    const std::string newBytes = SavedOver(kOld, next);
+    WriteBytes(path, kOld);
+    const Choices oldChoices = Loaded(path);
+    ASSERT_NE(oldChoices, next);
+
+    // The steps of one save, by name, for the record.
+    std::vector<std::string> steps;
+    {
+        if (c.route == Route::InPlace)
+            RefuseTemporaryFile();
+        test::ArmFileFaults({folder.Path()});
+        Save(next);
+        test::DisarmFileFaults();
+        for (const auto& record : test::FileCallLog())
+            steps.push_back(test::StepName(record));
+        fs::remove_all(TemporaryPathFor(path));
+    }
+
+    int completedAt = 0;
+    std::string outcomes;
+    for (int step = 1; step <= 40 && completedAt == 0; ++step) {
+        WriteBytes(path, kOld);
+        const int status = InChild([&] {
+            if (c.route == Route::InPlace)
+                RefuseTemporaryFile(); // the child's own temporary file
+            test::ArmFileFaults({folder.Path(), step});
+            Save(next);
+        });
+        if (EndedNormally(status)) {
+            completedAt = step;
+            EXPECT_EQ(ReadBytes(path), newBytes);
+            break;
+        }
+        ASSERT_TRUE(WasKilled(status)) << "step " << step << ": status " << status;
+
+        const std::string bytes = ReadBytes(path);
+        const Choices seen = Loaded(path);
+        const bool old = seen == oldChoices;
+        EXPECT_TRUE(old || seen == next) << "killed before step " << step;
+        if (c.route == Route::ThroughTemporary)
+            EXPECT_TRUE(bytes == kOld || bytes == newBytes) << "step " << step;
+        else
+            EXPECT_TRUE(IsPadded(bytes, kOld) || IsPadded(bytes, newBytes)) << "step " << step;
+        outcomes += "\n  killed before " +
+                    (step <= static_cast<int>(steps.size()) ? steps[step - 1] : "?") +
+                    (old ? ": old" : ": new") +
+                    (bytes == kOld || bytes == newBytes ? "" : " (padded)");
+
+        // The next save cleans up after the killed one, and writes what a save over the file
+        // it found writes.
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            if (entry.is_directory())
+                fs::remove_all(entry.path());
+        }
+        const std::string expected = SavedOver(bytes, next);
+        Save(next);
+        EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty()) << "step " << step;
+    }
+    // A save has several steps, and the loop went through all of them.
+    EXPECT_GT(completedAt, 3);
+    std::cout << c.name << ":" << outcomes << "\n  step " << completedAt
+              << " not reached: the save ran through\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, KillTest,
+    testing::Values(KillCase{"ThroughTemporary", Route::ThroughTemporary, "xyz"},
+                    KillCase{"InPlaceShorter", Route::InPlace, "xyz"},
+                    KillCase{"InPlaceLonger", Route::InPlace, "a much longer text than before"}),
+    [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// ---- A disk that fills up in the middle of the save ---------------------------------------------
+
+struct FullDiskCase {
+    const char* name;
+    Route route;
+    std::string other;
+    int failWrite;       // which write meets the full disk
+    std::size_t shortBy; // how many bytes of it still reach the disk
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FullDiskTest : public SaveFaultTest, public testing::WithParamInterface<FullDiskCase> {};
+
+// A write comes back short and the next one with ENOSPC, as on a full disk: the save fails with
+// the write error and the file holds its old bytes.
+TEST_P(FullDiskTest, FailsWithTheWriteErrorAndKeepsTheOldBytes) {
+    const FullDiskCase& c = GetParam();
+    WriteBytes(path, kOld);
+    if (c.route == Route::InPlace)
+        RefuseTemporaryFile();
+    test::ArmFileFaults({folder.Path(), 0, c.failWrite, ENOSPC, c.shortBy});
+    FakeControls controls;
+    controls.choices = NewChoices(c.other);
+    EXPECT_THAT([&] { SaveSettings(file, controls); }, FailsWithWriteError(path));
+    test::DisarmFileFaults();
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, FullDiskTest,
+    testing::Values(FullDiskCase{"ThroughTemporary", Route::ThroughTemporary, "xyz", 1, 40},
+                    // Same length as the old text: nothing grows, the content write itself fails.
+                    FullDiskCase{"InPlaceSameLength", Route::InPlace, "uvwxyz", 1, 3},
+                    FullDiskCase{"InPlaceShorter", Route::InPlace, "xyz", 1, 5},
+                    // Longer: the growth is written first and meets the full disk.
+                    FullDiskCase{"InPlaceLongerAtTheGrowth", Route::InPlace,
+                                 "a longer text than before", 1, 2},
+                    FullDiskCase{"InPlaceLongerAtTheContent", Route::InPlace,
+                                 "a longer text than before", 2, 7}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// The real limit of the system rather than an injected error: the file may not grow at all.
+TEST_F(SaveFaultTest, InPlaceRewriteOnAFullDiskLeavesTheOldBytes) {
+    WriteBytes(path, kOld);
+    RefuseTemporaryFile();
+    FakeControls controls;
+    controls.choices = NewChoices("a longer text than before");
+    {
+        const test::FileSizeLimit limit(kOld.size());
+        ASSERT_TRUE(limit.Holds());
+        EXPECT_THAT([&] { SaveSettings(file, controls); }, FailsWithWriteError(path));
+    }
+    EXPECT_EQ(ReadBytes(path), kOld);
+}
+
+// ---- Two copies saving at once
+// --------------------------------------------------------------------
+
+// Two running copies close at the same moment, again and again, while a third one starts again
+// and again. Every start sees one whole state of the file, and the last save wins whole.
+TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
+    WriteBytes(path, kOld);
+    Choices a = NewChoices("AAAA");
+    a.CB_RS = true;
+    a.KSimv = "111";
+    Choices b = NewChoices("BB");
+    b.CB_N = true;
+    b.CB_LS = false;
+    b.KStrok = "222";
+    const std::string bytesA = SavedOver(kOld, a);
+    const std::string bytesB = SavedOver(kOld, b);
+    const Choices oldChoices = Loaded(path);
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    auto waitForGo = [&] {
+        char start = 0;
+        close(go[1]);
+        if (read(go[0], &start, 1) != 1)
+            _exit(4);
+    };
+    std::vector<pid_t> children;
+    for (const Choices* mine : {&a, &b}) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            waitForGo();
+            try {
+                for (int i = 0; i < 40; ++i)
+                    Save(*mine);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    const pid_t reader = fork();
+    if (reader == 0) {
+        waitForGo();
+        for (int i = 0; i < 200; ++i) {
+            const Choices seen = Loaded(path);
+            if (seen != oldChoices && seen != a && seen != b)
+                _exit(5);
+        }
+        _exit(0);
+    }
+    children.push_back(reader);
+
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "go!", 3), 3);
+    close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(EndedNormally(status))
+            << "child " << child << " ended with " << status << " (5: a start saw a mix)";
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_TRUE(bytes == bytesA || bytes == bytesB) << bytes;
+    EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty());
+}
+
+} // namespace
+} // namespace korvel
