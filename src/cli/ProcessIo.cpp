@@ -1,10 +1,14 @@
 #include "cli/ProcessIo.h"
 
 #ifdef _WIN32
+// shellapi.h needs what windows.h declares, so windows.h must come first.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <utility>
