@@ -2,8 +2,8 @@
 # Installs the Debian packages Korvel needs, or says how to.
 #   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, and the desktop-file
-#                           validators
+#                           Xvfb and the tools that drive the real program, the desktop-file
+#                           validators, the Debian package tools and the accessibility bus
 set -euo pipefail
 
 build_pkgs=(
@@ -19,6 +19,11 @@ test_pkgs=(
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test
+  dpkg-dev            # dpkg-shlibdeps: CPack computes the Debian package's library dependencies
+  lintian             # checks the Debian package in the package test
+  qt6-translations-l10n  # a dependency of the package: there, installing it needs no download
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
+                                                     # its reader: what a screen reader hears
 )
 
 want=("${build_pkgs[@]}")

@@ -15,7 +15,10 @@ set(expected
   usr/share/icons/hicolor/16x16/apps/org.example.Korvel.png
   usr/share/icons/hicolor/32x32/apps/org.example.Korvel.png
   usr/share/icons/hicolor/48x48/apps/org.example.Korvel.png
-  usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png)
+  usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png
+  usr/share/man/man1/Korvel.1.gz
+  usr/share/doc/korvel/copyright
+  usr/share/doc/korvel/changelog.gz)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${DEST}/${path})
     message(FATAL_ERROR "not installed: ${path}")
