@@ -2,8 +2,9 @@
 # Installs the Debian packages Korvel needs, or says how to.
 #   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, and the desktop-file
-#                           validators; groff and pwgen for korvel-cli
+#                           Xvfb and the tools that drive the real program, the desktop-file
+#                           validators, the Debian package tools and the accessibility bus;
+#                           groff and pwgen for korvel-cli
 set -euo pipefail
 
 build_pkgs=(
@@ -21,6 +22,11 @@ test_pkgs=(
   llvm                                          # llvm-rc compiles the Windows resources in a test
   groff-base                                    # checks korvel-cli's manual page
   pwgen                                         # the peer korvel-cli's benchmark measures against
+  dpkg-dev            # dpkg-shlibdeps: CPack computes the Debian package's library dependencies
+  lintian             # checks the Debian package in the package test
+  qt6-translations-l10n  # a dependency of the package: there, installing it needs no download
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
+                                                     # its reader: what a screen reader hears
 )
 
 want=("${build_pkgs[@]}")

@@ -10,14 +10,17 @@ endif()
 set(expected
   usr/bin/Korvel
   usr/bin/korvel-cli
-  usr/share/man/man1/korvel-cli.1
+  usr/share/man/man1/korvel-cli.1.gz
   usr/share/applications/org.example.Korvel.desktop
   usr/share/metainfo/org.example.Korvel.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/org.example.Korvel.svg
   usr/share/icons/hicolor/16x16/apps/org.example.Korvel.png
   usr/share/icons/hicolor/32x32/apps/org.example.Korvel.png
   usr/share/icons/hicolor/48x48/apps/org.example.Korvel.png
-  usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png)
+  usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png
+  usr/share/man/man1/Korvel.1.gz
+  usr/share/doc/korvel/copyright
+  usr/share/doc/korvel/changelog.gz)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${DEST}/${path})
     message(FATAL_ERROR "not installed: ${path}")

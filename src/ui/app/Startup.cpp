@@ -1,6 +1,6 @@
 #include "ui/app/Startup.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
@@ -65,9 +65,10 @@ std::unique_ptr<TForm1> StartKorvel() {
     QApplication::setStyle(new KorvelStyle);
     QApplication::setWindowIcon(KorvelIcon());
 
-    // The settings live beside the executable, wherever the program was started from.
+    // The settings live beside the executable, wherever the program was started from; only a
+    // copy in a folder the user cannot write keeps them in the per-user file instead.
     auto form1 = std::make_unique<TForm1>(
-        korvel::SettingsPathIn(ToPath(QCoreApplication::applicationDirPath())));
+        korvel::SettingsPathFor(ToPath(QCoreApplication::applicationDirPath())));
     Form1 = form1.get();
     // A child of the main window, so it leaves the screen when the main window is minimised and
     // is destroyed before it at the end.

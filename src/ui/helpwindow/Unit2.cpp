@@ -1,6 +1,7 @@
 #include "ui/helpwindow/Unit2.h"
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/KorvelAccessibility.h"
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MakerInfo.h"
 #include "ui/app/WindowPlacement.h"
@@ -59,6 +60,8 @@ void MakeLink(QLabel* label, const QRect& place) {
     label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTipDuration(2500);
+    // Heard as a link, described by its hint: where it leads.
+    MarkAsLink(label);
 }
 
 bool OnWindowsPlatform() {
@@ -96,6 +99,7 @@ TForm2::TForm2(QWidget* parent)
     Memo1->setFocusPolicy(Qt::StrongFocus);
     Memo1->setPlainText(HelpTextLines().join(u'\n'));
     Memo1->setGeometry(rect());
+    Memo1->setAccessibleName(QStringLiteral("текст помощи"));
 
     Memo2 = new QPlainTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -111,6 +115,7 @@ TForm2::TForm2(QWidget* parent)
     Memo2->setGeometry(1, 1, 373, 74);
     Memo2->viewport()->setCursor(Qt::ArrowCursor);
     Memo2->setPlainText(HeaderTextLines().join(u'\n'));
+    Memo2->setAccessibleName(QStringLiteral("город и дата"));
     FitHeaderLine();
 
     SText_PName = new QLabel(QString::fromUtf16(kKorvelTitle), this);

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/CountFieldButton.h"
 
+#include "ui/app/KorvelAccessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -9,6 +11,8 @@
 namespace korvel {
 
 CountFieldButton::CountFieldButton(QWidget* parent) : QWidget(parent) {
+    // A screen reader hears a button with the increase and decrease actions.
+    InstallKorvelAccessibility();
     setFocusPolicy(Qt::NoFocus);
     // The field's I-beam would suggest the button takes text.
     setCursor(Qt::ArrowCursor);

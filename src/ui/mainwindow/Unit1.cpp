@@ -5,6 +5,7 @@
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
 #include "generation/TOptions.h"
+#include "settings/SettingsLocation.h"
 #include "settings/SettingsStore.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FailureReport.h"
@@ -186,6 +187,19 @@ void TForm1::CreateControls() {
             box->setStyle(frames);
     }
 
+    // What a screen reader says for each control, from the text that labels it on screen. Check
+    // boxes and buttons are named by their captions, and the count fields described by their
+    // hint, without help. A group box inside another would borrow the outer caption, and a field
+    // with no label of its own in the same parent would go unnamed.
+    GBox_Simv->setAccessibleName(GBox_Simv->title());
+    GBox_Kolvo->setAccessibleName(GBox_Kolvo->title());
+    Edit_Other->setAccessibleName(CB_O->text().remove(u':'));
+    Lab_Simv->setAccessibleName(Lab_Simv->text().simplified());
+    Lab_Strok->setAccessibleName(Lab_Strok->text().simplified());
+    RxSpin_Simv->setAccessibleName(Lab_Simv->accessibleName());
+    RxSpin_Strok->setAccessibleName(Lab_Strok->accessibleName());
+    Memo1->setAccessibleName(QStringLiteral("пароли"));
+
     // Start states.
     CB_N->setChecked(true);
     CB_LS->setChecked(true);
@@ -276,6 +290,9 @@ void TForm1::But_CloseClick() {
 }
 
 void TForm1::FormClose() {
+    // The per-user settings folder comes into being with the first save.
+    if (CB_S->isChecked())
+        korvel::PrepareSettingsFolder(settings_.Path());
     korvel::SaveSettings(settings_, *this);
 }
 

@@ -1,3 +1,4 @@
+#include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/helpwindow/Unit2.h"
@@ -20,15 +21,6 @@
 #include <memory>
 
 using namespace korvel;
-
-// Stands in for the browser and the mail program: the links end up here instead.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class HelpWindowTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,273 @@
+// What a screen reader learns about the real windows, read through QAccessible as the platform's
+// accessibility bridge reads it: the role and name (and where set, the description) of every
+// control, and the actions of Korvel's own kinds of control.
+
+#include "support/UrlCatcher.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/helpwindow/Unit2.h"
+#include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/CountFieldButton.h"
+#include "ui/mainwindow/Unit1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+
+using namespace korvel;
+
+namespace {
+
+// One node of the accessibility tree. Controls are known by their object names; a count field's
+// button by its field's name and "/button".
+struct Node {
+    QString key;
+    QAccessible::Role role;
+    QString name;
+    QString description;
+};
+
+QString KeyOf(QAccessibleInterface* node) {
+    QObject* object = node->object();
+    if (object == nullptr)
+        return QStringLiteral("<no object>");
+    if (qobject_cast<CountFieldButton*>(object))
+        return object->parent()->objectName() + QStringLiteral("/button");
+    if (!object->objectName().isEmpty())
+        return object->objectName();
+    return QString::fromLatin1(object->metaObject()->className());
+}
+
+void Walk(QAccessibleInterface* node, QList<Node>& nodes) {
+    nodes.append({KeyOf(node), node->role(), node->text(QAccessible::Name),
+                  node->text(QAccessible::Description)});
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(child->parent(), node);
+        Walk(child, nodes);
+    }
+}
+
+// Qt's own parts of a scrolling text area: the viewport, the scroll-bar containers and the scroll
+// bars, which screen readers announce by their role.
+bool IsQtScrollAreaPart(const Node& node) {
+    const QString name = node.key.mid(node.key.lastIndexOf(u'/') + 1);
+    return node.role == QAccessible::ScrollBar ||
+           (node.role == QAccessible::Client && name.startsWith(QLatin1String("qt_scrollarea_")));
+}
+
+std::filesystem::path ToPath(const QString& name) {
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+// The whole accessibility tree of both windows, as a screen reader reads it. The help window's
+// controls are keyed "Form2/<name>", since both windows hold a Memo1.
+struct Row {
+    const char* key;
+    QAccessible::Role role;
+    const char* name;
+    const char* description;
+};
+
+constexpr char kCountHint[] = "Введи число от 1 до 1024";
+
+const Row kRows[] = {
+    // The main window, in the order of its tree (the creation order).
+    {"Form1", QAccessible::Window, "Korvel  ver 1.0", ""},
+    {"Memo1", QAccessible::EditableText, "пароли", ""},
+    // A frame with no caption: nothing to say, and screen readers pass over it.
+    {"GBox_Save", QAccessible::Grouping, "", ""},
+    {"CB_S", QAccessible::CheckBox, "Сохранять настройки при выходе из программы", ""},
+    {"But_Close", QAccessible::Button, "Закрыть", ""},
+    {"GBox_Simv", QAccessible::Grouping, "Символы пароля", ""},
+    {"CB_LS", QAccessible::CheckBox, "лат строчные буквы  ( a - z )", ""},
+    {"CB_N", QAccessible::CheckBox, "цифры  ( 0 - 9 )", ""},
+    {"CB_LB", QAccessible::CheckBox, "лат прописные буквы  ( A - Z )", ""},
+    {"CB_RS", QAccessible::CheckBox, "рус строчные буквы  ( а - я )", ""},
+    {"CB_RB", QAccessible::CheckBox, "рус прописные буквы  ( А - Я )", ""},
+    {"Edit_Other", QAccessible::EditableText, "другие символы", ""},
+    {"CB_O", QAccessible::CheckBox, "другие символы:", ""},
+    {"GBox_Kolvo", QAccessible::Grouping, "Количество", ""},
+    {"Lab_Simv", QAccessible::StaticText, "количество символов в пароле", ""},
+    {"Lab_Strok", QAccessible::StaticText, "количество паролей", ""},
+    {"RxSpin_Strok", QAccessible::EditableText, "количество паролей", kCountHint},
+    {"RxSpin_Strok/button", QAccessible::Button, "увеличить или уменьшить", "количество паролей"},
+    {"But_Help", QAccessible::Button, "Помощь", ""},
+    {"But_Start", QAccessible::Button, "Генерировать", ""},
+    {"RxSpin_Simv", QAccessible::EditableText, "количество символов в пароле", kCountHint},
+    {"RxSpin_Simv/button", QAccessible::Button, "увеличить или уменьшить",
+     "количество символов в пароле"},
+    // The help window.
+    {"Form2", QAccessible::Window, "Помощь", ""},
+    {"Form2/Memo1", QAccessible::EditableText, "текст помощи", ""},
+    {"Form2/Memo2", QAccessible::EditableText, "город и дата", ""},
+    {"Form2/SText_PName", QAccessible::StaticText, "Korvel  ver 1.0", ""},
+    {"Form2/SText_Post", QAccessible::Link, "Korvel Team",
+     "Написать мне:  Support@Korvel.Example.org"},
+    {"Form2/SText_Site", QAccessible::Link, "Korvel.Example.org",
+     "Посетить сайт:  Korvel.Example.org"},
+};
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    UrlCatcher catcher_;
+    std::unique_ptr<TForm1> form1_;
+    QList<Node> nodes_;
+
+    // The windows as start-up makes them: the help window is owned by the main window.
+    void Open() {
+        form1_ = std::make_unique<TForm1>(ToPath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        Form1 = form1_.get();
+        Form2 = new TForm2(Form1);
+        Form1->show();
+        Form2->ShowAndRaise();
+        nodes_.clear();
+        Walk(QAccessible::queryAccessibleInterface(Form1), nodes_);
+        const qsizetype help = nodes_.size();
+        Walk(QAccessible::queryAccessibleInterface(Form2), nodes_);
+        for (qsizetype i = help + 1; i < nodes_.size(); ++i)
+            nodes_[i].key.prepend(QStringLiteral("Form2/"));
+    }
+
+    QAccessibleInterface* Interface(QObject* object) {
+        QAccessibleInterface* found = QAccessible::queryAccessibleInterface(object);
+        if (found == nullptr)
+            qFatal("no accessible interface");
+        return found;
+    }
+
+    static void AddColumns() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+    }
+
+    QList<Node> Find(const QString& key) const {
+        QList<Node> found;
+        for (const Node& node : nodes_)
+            if (node.key == key)
+                found.append(node);
+        return found;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher_, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher_, "open");
+    }
+
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    }
+
+    void init() {
+        catcher_.opened.clear();
+        Open();
+    }
+
+    void cleanup() {
+        Form2 = nullptr;
+        Form1 = nullptr;
+        form1_.reset();
+    }
+
+    void everyControl_data() {
+        AddColumns();
+        for (const Row& row : kRows)
+            QTest::newRow(row.key)
+                << QString::fromLatin1(row.key) << int(row.role) << QString::fromUtf8(row.name)
+                << QString::fromUtf8(row.description);
+    }
+
+    void everyControl() {
+        QFETCH(QString, key);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        const QList<Node> found = Find(key);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(int(found.first().role), role);
+        QCOMPARE(found.first().name, name);
+        QCOMPARE(found.first().description, description);
+    }
+
+    // The table is the whole tree: any other node is one of Qt's parts of a scrolling text area,
+    // so a control added later without a name fails here.
+    void nothingOutsideTheTable() {
+        QStringList unexpected;
+        for (const Node& node : nodes_) {
+            bool listed = false;
+            for (const Row& row : kRows)
+                listed = listed || node.key == QLatin1String(row.key);
+            if (!listed && !IsQtScrollAreaPart(node))
+                unexpected.append(node.key + QStringLiteral(" role ") +
+                                  QString::number(int(node.role), 16) + QStringLiteral(" name ") +
+                                  node.name);
+        }
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral("; "))));
+        QVERIFY(nodes_.size() > int(std::size(kRows)));
+    }
+
+    void linksAreLinks() {
+        for (const char* key : {"SText_Site", "SText_Post"}) {
+            auto* label = Form2->findChild<QLabel*>(QLatin1String(key));
+            QVERIFY(label);
+            QAccessibleInterface* link = Interface(label);
+            QVERIFY2(link->state().linked, key);
+            QVERIFY(link->actionInterface());
+            QCOMPARE(link->actionInterface()->actionNames().value(0),
+                     QAccessibleActionInterface::pressAction());
+        }
+    }
+
+    // Pressing a link through the accessibility interface is a left click on it.
+    void linkPressOpensItsAddress() {
+        for (const char* key : {"SText_Site", "SText_Post"}) {
+            Interface(Form2->findChild<QLabel*>(QLatin1String(key)))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(catcher_.opened.size(), 2);
+        QCOMPARE(catcher_.opened.at(0).toString(), QStringLiteral("http://korvel.example.org"));
+        QCOMPARE(catcher_.opened.at(1).scheme(), QStringLiteral("mailto"));
+    }
+
+    // The count button's actions are clicks on its halves: the field takes the focus and steps.
+    void countButtonActions() {
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QAccessibleInterface* button = Interface(Form1->RxSpin_Simv->SpinButton());
+        QAccessibleActionInterface* actions = button->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(),
+                 QStringList({QAccessibleActionInterface::increaseAction(),
+                              QAccessibleActionInterface::decreaseAction()}));
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(Form1->RxSpin_Simv->text(), QStringLiteral("6"));
+        QCOMPARE(QApplication::focusWidget(), Form1->RxSpin_Simv);
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        actions->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(Form1->RxSpin_Simv->text(), QStringLiteral("4"));
+        QCOMPARE(Form1->RxSpin_Strok->text(), QStringLiteral("10"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"
