@@ -1,6 +1,6 @@
 #include "cli/DefaultSettingsPath.h"
 
-#include "settings/SettingsStore.h"
+#include "settings/SettingsLocation.h"
 
 #include <system_error>
 
@@ -44,7 +44,8 @@ std::filesystem::path DefaultSettingsPath() {
     const std::filesystem::path program = ExecutablePath();
     if (program.empty())
         return {};
-    return SettingsPathIn(program.parent_path());
+    // The same file the window beside this program reads: beside it, or the per-user one.
+    return SettingsPathFor(program.parent_path());
 }
 
 } // namespace korvel
