@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korvel needs, or says how to.
-#   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
+#   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets and its Russian texts, libsodium, fonts:
+#                           enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, and the desktop-file
-#                           validators
+#                           Xvfb and the tools that drive the real program, libSM/libICE for the
+#                           log-off test, and the desktop-file validators
 set -euo pipefail
 
 build_pkgs=(
@@ -12,11 +13,14 @@ build_pkgs=(
   libsodium-dev       # the cryptographic random source behind every password
   fonts-liberation2   # metric twins of Courier New and Times New Roman, the window's fonts
   fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
+  qt6-translations-l10n  # Qt's own texts in Russian: context menus, standard buttons
 )
 test_pkgs=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
+  x11-utils                                     # xprop, xwininfo: window-manager hints, frames
+  libsm-dev libice-dev                          # XSMP: the log-off test's own session manager
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test
 )
