@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korvel needs, or says how to.
-#   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
+#   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets and its Russian texts, libsodium, fonts:
+#                           enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, the desktop-file
-#                           validators, the Debian package tools and the accessibility bus;
-#                           groff and pwgen for korvel-cli
+#                           Xvfb and the tools that drive the real program, libSM/libICE for the
+#                           log-off test, the desktop-file validators, the Debian package tools
+#                           and the accessibility bus; groff and pwgen for korvel-cli
 set -euo pipefail
 
 build_pkgs=(
@@ -13,18 +14,20 @@ build_pkgs=(
   libsodium-dev       # the cryptographic random source behind every password
   fonts-liberation2   # metric twins of Courier New and Times New Roman, the window's fonts
   fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
+  qt6-translations-l10n  # Qt's own texts in Russian: context menus, standard buttons
 )
 test_pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev   # gmock: ThrowsMessage for the write error
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
+  x11-utils                                     # xprop, xwininfo: window-manager hints, frames
+  libsm-dev libice-dev                          # XSMP: the log-off test's own session manager
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test
   groff-base                                    # checks korvel-cli's manual page
   pwgen                                         # the peer korvel-cli's benchmark measures against
   dpkg-dev            # dpkg-shlibdeps: CPack computes the Debian package's library dependencies
   lintian             # checks the Debian package in the package test
-  qt6-translations-l10n  # a dependency of the package: there, installing it needs no download
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
                                                      # its reader: what a screen reader hears
 )

@@ -1,12 +1,38 @@
 #include "ui/app/KorvelApplication.h"
 
 #include "ui/app/FailureReport.h"
+#include "ui/app/PlatformTranslations.h"
+#include "ui/app/SessionEnd.h"
 
 #include <QCloseEvent>
 
+#include <string>
+
 namespace korvel {
 
-KorvelApplication::KorvelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+// QApplication keeps references to argc and argv for its whole life, so they live here, in the
+// one place for the one application object of the process.
+struct KorvelApplication::CommandLine {
+    std::string program;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+};
+
+KorvelApplication::CommandLine& KorvelApplication::ProgramNameOnly(int argc, char** argv) {
+    static CommandLine line;
+    line.program = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "Korvel";
+    line.argc = 1;
+    line.argv[0] = line.program.data();
+    line.argv[1] = nullptr;
+    return line;
+}
+
+KorvelApplication::KorvelApplication(int argc, char** argv)
+    : KorvelApplication(ProgramNameOnly(argc, argv)) {}
+
+KorvelApplication::KorvelApplication(CommandLine& line) : QApplication(line.argc, line.argv) {
+    LoadRussianPlatformTexts();
+}
 
 bool KorvelApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
@@ -17,6 +43,15 @@ bool KorvelApplication::notify(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::Close)
         event->ignore();
     return true;
+}
+
+bool KorvelApplication::event(QEvent* event) {
+    // The platform's request to terminate arrives as a spontaneous Quit: XSMP's Die on X11,
+    // WM_ENDSESSION on Windows. Qt answers it by closing every window, so the main window has to
+    // know beforehand that this close is the session's, not the user's.
+    if (event->type() == QEvent::Quit && event->spontaneous())
+        BeginSessionEnd();
+    return QApplication::event(event);
 }
 
 } // namespace korvel

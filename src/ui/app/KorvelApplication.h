@@ -6,12 +6,26 @@ namespace korvel {
 
 // The application object, with a last net under every event: a failure that a handler let
 // through is reported instead of ending the program, and the event loop goes on.
+//
+// The program reads no command line: Qt is given only the program's name, so Qt's own options
+// (-reverse, -style, -platform, -session ...) do nothing. Qt's Russian texts (context menus,
+// standard buttons) are loaded whatever the system's language. A request from the platform to
+// terminate (the desktop session ending) is marked before Qt closes the windows (SessionEnd.h).
 class KorvelApplication : public QApplication {
     Q_OBJECT
 public:
-    KorvelApplication(int& argc, char** argv);
+    // argv[0] is kept as the program's name; every other argument is dropped.
+    KorvelApplication(int argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct CommandLine;
+    static CommandLine& ProgramNameOnly(int argc, char** argv);
+    explicit KorvelApplication(CommandLine& line);
 };
 
 } // namespace korvel

@@ -1,9 +1,11 @@
 #include "ui/app/MessageBox.h"
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/WindowPlacement.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <utility>
@@ -15,6 +17,26 @@ MessageHook& hook() {
     static MessageHook value;
     return value;
 }
+
+// Qt centres a message box by its client area (over its parent, or on the screen), which puts
+// the whole box half a title bar above the centre. Ours is centred on the desktop by its outer
+// size, frame included, as the main window is.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box takes its final size here, and Qt places it.
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        MoveToDesktopCentre(this);
+        // With no other window of ours on screen the frame is known only once the window
+        // manager has framed the box; it is centred again then.
+        CentreWhenFramed(this);
+    }
+};
 } // namespace
 
 void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
@@ -24,7 +46,7 @@ void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     }
     // The window that was active comes back when the box is dismissed.
     QPointer<QWidget> active = QApplication::activeWindow();
-    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    CentredMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

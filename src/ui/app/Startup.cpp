@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -80,14 +79,10 @@ std::unique_ptr<TForm1> StartKorvel() {
     });
 
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
-    // manager has framed the window, so the first guess is set right after the first showing.
-    const QSize guessed = Form1->frameGeometry().size();
+    // manager has framed the window, so the first guess is set right as soon as it is known.
     MoveToDesktopCentre(Form1);
     ShowAsRequested(*Form1);
-    QTimer::singleShot(100, Form1, [guessed] {
-        if (Form1->frameGeometry().size() != guessed && Form1->windowState() == Qt::WindowNoState)
-            MoveToDesktopCentre(Form1);
-    });
+    CentreWhenFramed(Form1);
     return form1;
 }
 

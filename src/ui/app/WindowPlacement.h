@@ -14,9 +14,16 @@ namespace korvel {
 QPoint CentredOnDesktop(const QRect& desktop, const QSize& outer);
 
 // Moves a top-level window to the centre of the whole desktop. Before a window's first showing
-// the window system has not told us its frame yet (X11 tells it only once the window is up); a
-// visible window of ours, the parent first, wears the same kind of frame, so its margins stand
-// in. With no such window the frame counts as nothing until it is known.
+// the window system has not told us its frame yet (X11 tells it only once the window manager has
+// framed it); a visible window of ours, the parent first, wears the same kind of frame, so its
+// margins stand in. With no such window the frame counts as nothing until it is known. The
+// window's client area is placed where it sits inside that frame, so the placement does not
+// depend on whether Qt knows the frame yet.
 void MoveToDesktopCentre(QWidget* window);
+
+// For a window just shown: centres it once more as soon as its own frame is known (checked every
+// 50 ms for up to two seconds, however busy the machine), unless it is maximised, minimised or
+// full screen by then. Where the frame is never told (offscreen), it does nothing.
+void CentreWhenFramed(QWidget* window);
 
 } // namespace korvel

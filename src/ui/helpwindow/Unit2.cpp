@@ -68,10 +68,21 @@ bool OnWindowsPlatform() {
     return QGuiApplication::platformName() == QLatin1String("windows");
 }
 
+// The help window belongs to the main window: no taskbar entry of its own, and it leaves the
+// screen when the main window is minimised. On Windows every top-level window with a parent is
+// owned by it. X11 knows only the transient-for link (WM_TRANSIENT_FOR), and Qt writes that for
+// dialog windows alone; window managers then minimise and restore it with its owner, and
+// taskbars list only the owner.
+#ifdef Q_OS_WIN
+constexpr Qt::WindowType kOwnedWindow = Qt::Window;
+#else
+constexpr Qt::WindowType kOwnedWindow = Qt::Dialog;
+#endif
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent, kOwnedWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form2"));
@@ -89,7 +100,9 @@ TForm2::TForm2(QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     PaintTextArea(Memo1);
-    Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The sunken three-dimensional border of the platform's text areas, two pixels deep: dark
+    // above and left, light below and right.
+    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

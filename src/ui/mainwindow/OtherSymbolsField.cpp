@@ -48,6 +48,18 @@ std::string OtherSymbolsField::Bytes() const {
 }
 
 void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
+    // A single-line edit field of the platform moves the caret with every arrow key: Up as Left
+    // and Down as Right, with Shift extending the selection and Ctrl going by words alike.
+    // Qt's line edit would ignore them and let them travel up to the window.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        QKeyEvent sideways(event->type(), event->key() == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                           event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                           event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                           static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&sideways);
+        event->accept();
+        return;
+    }
     if (CarriesTypedText(*event)) {
         const QString typed = event->text();
         if (!std::all_of(typed.begin(), typed.end(), OtherSymbolsValidator::CanHold)) {

@@ -11,8 +11,10 @@
 #include "ui/app/FailureReport.h"
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MessageBox.h"
+#include "ui/app/SessionEnd.h"
 #include "ui/helpwindow/Unit2.h"
 #include "ui/mainwindow/BatchMemory.h"
+#include "ui/mainwindow/CheckBox.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
 #include "ui/mainwindow/OutputArea.h"
@@ -88,9 +90,6 @@ TForm1::TForm1(std::filesystem::path settingsPath, std::unique_ptr<korvel::Rando
     if (!source_)
         source_ = std::make_unique<korvel::SecureRandom>();
     CreateControls();
-    // A desktop session that ends takes the program down without the closing step: nothing is
-    // saved then, whatever the save box says.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkActiveButton(); });
     // A failure while loading is reported, and the window is still created and used.
     Guarded([this] { FormCreate(); });
@@ -116,7 +115,7 @@ void TForm1::CreateControls() {
     GBox_Save = new QGroupBox(this);
     GBox_Save->setObjectName(QStringLiteral("GBox_Save"));
     GBox_Save->setGeometry(16, 154, 360, 32);
-    CB_S = new QCheckBox(QStringLiteral("Сохранять настройки при выходе из программы"), GBox_Save);
+    CB_S = new CheckBox(QStringLiteral("Сохранять настройки при выходе из программы"), GBox_Save);
     CB_S->setObjectName(QStringLiteral("CB_S"));
     CB_S->setGeometry(12, 10, 280, 17);
     CB_S->installEventFilter(this);
@@ -141,7 +140,7 @@ void TForm1::CreateControls() {
     GBox_Simv->setObjectName(QStringLiteral("GBox_Simv"));
     GBox_Simv->setGeometry(16, 16, 360, 145);
     auto makeBox = [this](const char* name, const QString& caption, int top) {
-        auto* box = new QCheckBox(caption, GBox_Simv);
+        auto* box = new CheckBox(caption, GBox_Simv);
         box->setObjectName(QString::fromLatin1(name));
         box->setGeometry(12, top, 177, 17);
         box->installEventFilter(this);
@@ -186,6 +185,11 @@ void TForm1::CreateControls() {
         for (QGroupBox* box : {GBox_Simv, GBox_Kolvo, GBox_Save})
             box->setStyle(frames);
     }
+    // A group box is opaque, painted in the window's colour, so where boxes overlap the one
+    // created later covers the other: GBox_Kolvo hides GBox_Simv's top line behind its caption
+    // "Количество", and GBox_Simv, down to 161, hides the top 7 pixels of GBox_Save.
+    for (QGroupBox* box : {GBox_Simv, GBox_Kolvo, GBox_Save})
+        box->setAutoFillBackground(true);
 
     // What a screen reader says for each control, from the text that labels it on screen. Check
     // boxes and buttons are named by their captions, and the count fields described by their
@@ -297,7 +301,9 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!sessionEnding_ && !Guarded([this] { FormClose(); })) {
+    // A desktop session that ends (log-off, shut-down) closes the window on its way out: the
+    // program then ends without the closing step, and nothing is saved, whatever the save box says.
+    if (!SessionEnding() && !Guarded([this] { FormClose(); })) {
         // The save failed and was reported: the window stays open with everything as it was.
         event->ignore();
         return;

@@ -93,7 +93,6 @@ private:
 
     korvel::ProfileFile settings_;
     std::unique_ptr<korvel::RandomSource> source_;
-    bool sessionEnding_ = false;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -45,6 +46,8 @@ private slots:
     void clickIntoHeaderLeavesCaretInHelpText();
     void headerLineFitsOneRow();
     void maximisedHelpTextGrowsUnderFixedHeader();
+    void ownedByTheMainWindow();
+    void helpTextHasSunkenBorder();
 
 private:
     template <typename T> T* child(const char* name) const {
@@ -358,6 +361,61 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     QTRY_COMPARE(form->size(), QSize(392, 423));
     QCOMPARE(memo->geometry(), form->rect());
     QCOMPARE(form->maximumSize(), QSize(392, 423));
+}
+
+// Both windows belong to the application. The help window is transient for the main
+// window (a dialog window on X11, whose window managers and taskbars then keep it with its owner;
+// an owned window on Windows). The X11 hints themselves are checked under openbox by
+// tests/e2e/windows.sh.
+void HelpWindowTest::ownedByTheMainWindow() {
+    QWidget main;
+    main.resize(200, 100);
+    main.show();
+    auto* help = new TForm2(&main);
+    help->ShowAndRaise();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QVERIFY(help->isWindow());
+    QCOMPARE(help->windowHandle()->transientParent(), main.windowHandle());
+#ifdef Q_OS_WIN
+    QCOMPARE(help->windowType(), Qt::Window);
+#else
+    // Qt writes WM_TRANSIENT_FOR only for dialog windows.
+    QCOMPARE(help->windowType(), Qt::Dialog);
+#endif
+    // Still a window with a title, system menu, minimise, maximise and close.
+    const Qt::WindowFlags flags = help->windowFlags();
+    for (Qt::WindowType hint :
+         {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        QVERIFY2(flags.testFlag(hint), qPrintable(QString::number(int(hint), 16)));
+}
+
+// The help text has a sunken three-dimensional border: two pixels, dark above and
+// left, light below and right (not a flat line of one colour all round).
+void HelpWindowTest::helpTextHasSunkenBorder() {
+    showActive();
+    auto* memo = child<QPlainTextEdit>("Memo1");
+    QCOMPARE(memo->frameWidth(), 2);
+    const QImage shot = memo->grab().toImage();
+    const int w = shot.width();
+    const int h = shot.height();
+    // Sampled away from the header area, which lies over the top of the text: the left and the
+    // right edge at mid height, the bottom edge left of the scroll bar.
+    for (int depth = 0; depth < 2; ++depth) {
+        const int left = qGray(shot.pixel(depth, h / 2));
+        const int right = qGray(shot.pixel(w - 1 - depth, h / 2));
+        const int bottom = qGray(shot.pixel(w / 4, h - 1 - depth));
+        QVERIFY2(
+            left < right,
+            qPrintable(
+                QStringLiteral("depth %1: left %2, right %3").arg(depth).arg(left).arg(right)));
+        QVERIFY2(
+            left < bottom,
+            qPrintable(
+                QStringLiteral("depth %1: left %2, bottom %3").arg(depth).arg(left).arg(bottom)));
+    }
+    // The outer ring lighter than the inner one above and left: a sunken panel's shading.
+    QVERIFY(qGray(shot.pixel(0, h / 2)) > qGray(shot.pixel(1, h / 2)));
 }
 
 QTEST_MAIN(HelpWindowTest)

@@ -17,9 +17,13 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -474,6 +478,118 @@ private slots:
         QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("1"));
         QCOMPARE(FocusName(), QStringLiteral("RxSpin_Simv"));
         QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("6"));
+    }
+
+    // Each check box has its rectangle, 177 x 17 (CB_S 280 x 17), and a click anywhere inside
+    // toggles that box: right of the caption as well as on it. Points in the window; the
+    // box that toggles, or none. Neighbouring boxes share one row, where the later-created lies
+    // above (CB_LS is created before CB_N).
+    void checkBoxClickArea_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("toggled");
+        struct Place {
+            const char* name;
+            int left, top, width;
+        };
+        const Place boxes[] = {{"CB_N", 28, 32, 177},  {"CB_LS", 28, 48, 177},
+                               {"CB_LB", 28, 64, 177}, {"CB_RS", 28, 80, 177},
+                               {"CB_RB", 28, 96, 177}, {"CB_O", 28, 112, 177},
+                               {"CB_S", 28, 164, 280}};
+        for (const Place& b : boxes) {
+            const int right = b.left + b.width - 1;
+            const int middle = b.top + 8;
+            const auto row = [&](const char* where, QPoint at, const char* toggled) {
+                QTest::addRow("%s %s", b.name, where) << at << QString::fromLatin1(toggled);
+            };
+            row("on the box", QPoint(b.left + 6, middle), b.name);
+            row("top-left pixel", QPoint(b.left, b.top + 1), b.name);
+            row("right of the caption", QPoint(right - 10, middle), b.name);
+            row("right edge", QPoint(right, middle), b.name);
+            row("bottom-right pixel", QPoint(right, b.top + 15), b.name);
+            row("left of it", QPoint(b.left - 1, middle), "");
+            row("right of it", QPoint(right + 1, middle), "");
+        }
+        QTest::newRow("above CB_N") << QPoint(100, 31) << QString();
+        QTest::newRow("row shared by CB_N and CB_LS") << QPoint(100, 48) << QStringLiteral("CB_N");
+        QTest::newRow("below CB_O") << QPoint(100, 129) << QString();
+        QTest::newRow("above CB_S") << QPoint(100, 163) << QString();
+        QTest::newRow("below CB_S") << QPoint(100, 181) << QString();
+    }
+    void checkBoxClickArea() {
+        QFETCH(QPoint, at);
+        QFETCH(QString, toggled);
+        TForm1& w = Open();
+        const QList<QCheckBox*> boxes = {w.CB_N,  w.CB_LS, w.CB_LB, w.CB_RS,
+                                         w.CB_RB, w.CB_O,  w.CB_S};
+        QList<bool> before;
+        for (QCheckBox* box : boxes)
+            before.append(box->isChecked());
+        // The click goes where the window system would send it: to the topmost control there.
+        QWidget* target = w.childAt(at);
+        if (target == nullptr)
+            target = &w;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&w, at));
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const bool changed = boxes[i]->isChecked() != before[i];
+            QVERIFY2(changed == (boxes[i]->objectName() == toggled),
+                     qPrintable(QStringLiteral("%1 %2 (click went to %3)")
+                                    .arg(boxes[i]->objectName(),
+                                         changed ? QStringLiteral("toggled")
+                                                 : QStringLiteral("did not toggle"),
+                                         target->objectName())));
+        }
+    }
+
+    // Overlapping group boxes cover each other in creation order: GBox_Kolvo, created
+    // inside GBox_Simv after it, hides GBox_Simv's top line behind its caption "Количество"; and
+    // GBox_Simv, created after GBox_Save and reaching down to 161, hides GBox_Save's top edge
+    // at 154. Checked on the rendered window.
+    void groupBoxesCoverInCreationOrder() {
+        TForm1& w = Open();
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = w.palette().color(QPalette::Window).rgb();
+
+        // GBox_Simv's top line, as it runs left of its own caption.
+        QList<int> lineRows;
+        for (int y = 16; y < 40; ++y)
+            if (shot.pixel(19, y) != background)
+                lineRows.append(y);
+        QVERIFY2(!lineRows.isEmpty(), "no frame line found at GBox_Simv's top left");
+
+        QStyleOptionGroupBox option;
+        option.initFrom(w.GBox_Kolvo);
+        option.text = w.GBox_Kolvo->title();
+        option.textAlignment = w.GBox_Kolvo->alignment();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = w.GBox_Kolvo->style()
+                                ->subControlRect(QStyle::CC_GroupBox, &option,
+                                                 QStyle::SC_GroupBoxLabel, w.GBox_Kolvo)
+                                .translated(w.GBox_Kolvo->mapTo(&w, QPoint(0, 0)));
+        QVERIFY(label.width() > 30);
+        int crossed = 0;
+        for (int y : lineRows) {
+            if (y < label.top() || y > label.bottom())
+                continue;
+            ++crossed;
+            int onLine = 0;
+            for (int x = label.left(); x <= label.right(); ++x)
+                onLine += shot.pixel(x, y) == shot.pixel(19, y) ? 1 : 0;
+            QVERIFY2(onLine * 10 < label.width(),
+                     qPrintable(QStringLiteral("row %1: %2 of the caption's %3 pixels are "
+                                               "GBox_Simv's line")
+                                    .arg(y)
+                                    .arg(onLine)
+                                    .arg(label.width())));
+        }
+        QVERIFY2(crossed > 0, "GBox_Simv's line does not pass the caption's rows at all");
+
+        // GBox_Save's top edge (154 to 160) lies under GBox_Simv: plain window colour there.
+        for (int y = 154; y <= 157; ++y)
+            for (int x = 24; x <= 368; ++x)
+                QVERIFY2(
+                    shot.pixel(x, y) == background,
+                    qPrintable(QStringLiteral("GBox_Save shows through at %1, %2").arg(x).arg(y)));
     }
 };
 

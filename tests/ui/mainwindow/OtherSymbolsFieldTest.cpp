@@ -269,6 +269,49 @@ private slots:
         QVERIFY(!field->hasSelectedText());
         QCOMPARE(field->cursorPosition(), 2);
     }
+
+    // Every arrow key moves the caret in the field: Up as Left does and Down as Right does; the
+    // keys stay in the field.
+    void upAndDownMoveTheCaret_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("selected");
+        const Qt::KeyboardModifiers none;
+        // The text is "ab cd ef".
+        QTest::newRow("up: one back") << int(Qt::Key_Up) << none << 4 << 3 << "";
+        QTest::newRow("down: one on") << int(Qt::Key_Down) << none << 4 << 5 << "";
+        QTest::newRow("up at the start") << int(Qt::Key_Up) << none << 0 << 0 << "";
+        QTest::newRow("down at the end") << int(Qt::Key_Down) << none << 8 << 8 << "";
+        QTest::newRow("shift+up selects")
+            << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4 << 3 << "c";
+        QTest::newRow("shift+down selects")
+            << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4 << 5 << "d";
+        QTest::newRow("ctrl+up: word back")
+            << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ControlModifier) << 5 << 3 << "";
+        QTest::newRow("ctrl+down: word on")
+            << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << 3 << "";
+    }
+    void upAndDownMoveTheCaret() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, caret);
+        QFETCH(QString, selected);
+        OtherSymbolsField* field = window_->field;
+        field->setText(QStringLiteral("ab cd ef"));
+        field->setCursorPosition(from);
+        QTest::keyClick(field, Qt::Key(key), modifiers);
+        QCOMPARE(field->cursorPosition(), caret);
+        QCOMPARE(field->selectedText(), selected);
+        QCOMPARE(field->text(), QStringLiteral("ab cd ef"));
+        QVERIFY(field->hasFocus());
+        // The arrow stays in the field (the modifier keys themselves pass on).
+        for (int passed : window_->host.keys)
+            QVERIFY(passed != Qt::Key_Up && passed != Qt::Key_Down);
+        QCOMPARE(beeps_, 0);
+    }
 };
 
 QTEST_MAIN(OtherSymbolsFieldTest)

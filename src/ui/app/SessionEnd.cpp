@@ -1,0 +1,17 @@
+#include "ui/app/SessionEnd.h"
+
+namespace korvel {
+
+namespace {
+bool ending = false;
+} // namespace
+
+bool SessionEnding() {
+    return ending;
+}
+
+void BeginSessionEnd() {
+    ending = true;
+}
+
+} // namespace korvel

@@ -1,0 +1,26 @@
+# Shared by the end-to-end scripts that drive the real program under a real X server; sourced.
+
+# Exits 77 (skipped) when one of the tools is missing.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
+      exit 77
+    fi
+  done
+}
+
+# in_own_x_server SCRIPT PROGRAM [ARGS...]: run from outside, copies the program into a scratch
+# folder (so its Korvel.ini is this run's alone), runs SCRIPT again under a fresh Xvfb screen of
+# 1024 x 768 with the copy and ARGS, and exits with its code. Run from inside, it returns.
+in_own_x_server() {
+  [ -n "${KORVEL_X_INSIDE:-}" ] && return 0
+  local script=$1 program=$2 work
+  shift 2
+  work=$(mktemp -d)
+  trap "rm -rf '$work'" EXIT
+  cp "$program" "$work/Korvel"
+  KORVEL_X_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$script" "$work/Korvel" "$@"
+  exit $?
+}

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The two windows and the message boxes as a window manager (openbox) sees them, on a real X
+# server, with the program started on a command line of Qt's own options that it must ignore:
+# - the help window is transient for the main window (one taskbar entry); minimising the main
+#   window takes both off the screen, and restoring brings back whichever were visible;
+# - both message boxes (the empty-pool message, the failure report) are centred on the screen by
+#   their outer frame, as the main window and the help window are.
+# Exits 77 (skipped) when the X tools are missing.
+set -euo pipefail
+
+program=${1:?usage: windows.sh <path to Korvel>}
+. "$(dirname "$0")/common.sh"
+need_tools xvfb-run openbox xdotool xprop xwininfo
+in_own_x_server "$0" "$program"
+
+work=$(dirname "$program")
+title='^Korvel  ver 1\.0$'
+screen_w=1024
+screen_h=768
+pid=
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the program's output:" >&2
+  cat "$work/stdout" >&2 || true
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+openbox >/dev/null 2>&1 &
+sleep 0.5
+
+# The settings file cannot be written: a folder stands in its place.
+mkdir "$work/Korvel.ini"
+
+# Qt's own options: mirrored layout, another window title, another style. None may take effect.
+"$program" -reverse -qwindowtitle Fremd -style fusion -session korvel_1 >"$work/stdout" 2>&1 &
+pid=$!
+main=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
+  fail "no window titled 'Korvel  ver 1.0' (is -qwindowtitle obeyed?)"
+xdotool windowactivate --sync "$main"
+sleep 0.5
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+hex() { printf '0x%x' "$1"; }
+
+# Keys go through XTEST to the active window: an event sent to a window that the key closes
+# would fail once the window is gone.
+
+# Waits until a window other than the main window, titled as the application, is on screen.
+message_box() {
+  local box=
+  for _ in $(seq 50); do
+    box=$(visible "$title" | grep -vx "$main" | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  echo "$box"
+}
+
+# The outer rectangle (frame included) must be centred on the screen, halves truncated. The
+# program corrects its first guess once the window manager has framed the window: on a busy
+# machine that may take a moment, so the rectangle is looked at for up to five seconds.
+outer_rect() {
+  local id=$1 info X Y WIDTH HEIGHT extents fl fr ft fb
+  # xwininfo, not xdotool: xdotool counts the frame's offset twice for a framed window.
+  info=$(xwininfo -id "$id")
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+  HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$extents" ] || { echo "unframed"; return; }
+  IFS=, read -r fl fr ft fb <<<"$extents"
+  echo "$((X - fl)) $((Y - ft)) $((WIDTH + fl + fr)) $((HEIGHT + ft + fb))"
+}
+check_centred() {
+  local what=$1 id=$2 rect left top outer_w outer_h want_left want_top
+  for _ in $(seq 50); do
+    sleep 0.1
+    rect=$(outer_rect "$id")
+    [ "$rect" = unframed ] && continue
+    read -r left top outer_w outer_h <<<"$rect"
+    want_left=$(((screen_w - outer_w) / 2))
+    want_top=$(((screen_h - outer_h) / 2))
+    [ "$left" -eq "$want_left" ] && [ "$top" -eq "$want_top" ] && break
+  done
+  [ "$rect" != unframed ] || fail "$what: openbox gave it no frame"
+  echo "$what: outer ${outer_w}x${outer_h} at $left,$top; centred would be $want_left,$want_top"
+  [ "$left" -eq "$want_left" ] && [ "$top" -eq "$want_top" ] ||
+    fail "$what is not centred on the screen by its outer frame"
+}
+
+# The main window itself, for comparison.
+check_centred "main window" "$main"
+
+# Waits for a message box, checks that it is centred, answers it with Enter (its one button,
+# OK) and checks that it went away.
+answer_centred_box() {
+  local what=$1 box
+  box=$(message_box)
+  [ -n "$box" ] || fail "no $what"
+  check_centred "$what" "$box"
+  xdotool windowactivate --sync "$box"
+  xdotool key Return
+  sleep 0.3
+  [ -z "$(visible "$title" | grep -vx "$main")" ] || fail "the $what did not go away"
+}
+
+# The empty-pool message: untick the digits and the Latin small letters, then Generate. (With
+# -reverse obeyed the boxes would lie mirrored, and nothing would be unticked.)
+xdotool mousemove --window "$main" 40 40 click 1
+xdotool mousemove --window "$main" 40 56 click 1
+xdotool key Return
+answer_centred_box "empty-pool message"
+
+# The help window belongs to the main window.
+xdotool mousemove --window "$main" 206 388 click 1
+help=
+for _ in $(seq 50); do help=$(visible '^Помощь$' | head -n 1); [ -n "$help" ] && break; sleep 0.1; done
+[ -n "$help" ] || fail "Help did not show the help window"
+check_centred "help window" "$help"
+owner=$(xprop -id "$help" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[ "$owner" = "$(hex "$main")" ] ||
+  fail "the help window is not transient for the main window (WM_TRANSIENT_FOR: '$owner')"
+echo "help window: WM_TRANSIENT_FOR $owner (the main window), $(xprop -id "$help" _NET_WM_WINDOW_TYPE | sed 's/.*= //')"
+clients=$(xprop -root _NET_CLIENT_LIST | sed 's/.*# //')
+echo "window manager's clients: $clients"
+
+# Minimising the main window takes both off the screen; restoring brings both back.
+xdotool windowminimize --sync "$main"
+sleep 0.5
+[ "$(wm_state "$main")" = Iconic ] || fail "the main window is not minimised: $(wm_state "$main")"
+[ "$(wm_state "$help")" = Iconic ] || fail "the help window stayed on screen: $(wm_state "$help")"
+[ -z "$(visible "$title")$(visible '^Помощь$')" ] || fail "a window is still visible"
+xdotool windowactivate --sync "$main"
+sleep 0.5
+[ "$(wm_state "$main")" = Normal ] || fail "the main window did not come back: $(wm_state "$main")"
+[ "$(wm_state "$help")" = Normal ] || fail "the help window did not come back: $(wm_state "$help")"
+echo "minimise and restore: both windows left the screen and came back"
+
+# With the help window closed, restoring brings back only the main window.
+xdotool windowactivate --sync "$help" key Escape
+sleep 0.5
+[ -z "$(visible '^Помощь$')" ] || fail "Escape did not hide the help window"
+xdotool windowminimize --sync "$main"
+sleep 0.5
+xdotool windowactivate --sync "$main"
+sleep 0.5
+[ "$(wm_state "$main")" = Normal ] || fail "the main window did not come back"
+[ -z "$(visible '^Помощь$')" ] || fail "restoring brought back the closed help window"
+echo "minimise and restore with the help window closed: only the main window came back"
+
+# The failure report: tick the save box (28, 164 in the window), close; the file cannot be written.
+xdotool windowactivate --sync "$main"
+xdotool mousemove --window "$main" 60 172 click 1
+xdotool key Escape
+answer_centred_box "failure report"
+kill -0 "$pid" 2>/dev/null || fail "the program ended although the save failed"
+
+# Untick the save box and close: the program ends.
+xdotool windowactivate --sync "$main"
+xdotool mousemove --window "$main" 60 172 click 1
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+wait "$pid" || fail "the program ended with code $?"
+pid=
+echo "passed: Qt's options ignored, help window owned by the main window, both boxes centred"

@@ -1,0 +1,216 @@
+// The application object as the program builds it (KorvelApplication), given a command line full
+// of Qt's own options: none may take effect. Also Qt's Russian texts, and the end of a desktop
+// session delivered as the platform delivers it.
+
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/KorvelApplication.h"
+#include "ui/app/MessageBox.h"
+#include "ui/app/PlatformTranslations.h"
+#include "ui/app/SessionEnd.h"
+#include "ui/helpwindow/Unit2.h"
+#include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/Unit1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace korvel;
+
+namespace {
+
+QString programPath;
+
+std::filesystem::path ToPath(const QString& name) {
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// A menu's entries as they read, without accelerator marks and shortcuts.
+QStringList EntryTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            texts.append(action->text().remove(u'&').section(u'\t', 0, 0));
+    return texts;
+}
+
+bool AllCyrillic(const QStringList& texts) {
+    static const QRegularExpression cyrillicWord(QStringLiteral("^[\\x{0400}-\\x{04FF} .]+$"));
+    for (const QString& text : texts)
+        if (!cyrillicWord.match(text).hasMatch())
+            return false;
+    return !texts.isEmpty();
+}
+
+} // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetApplicationTitle(QString::fromUtf16(kKorvelTitle)); }
+
+    // Qt's own options on the command line change nothing: Qt saw only the program's name.
+    void commandLineIsIgnored() {
+        QCOMPARE(QCoreApplication::arguments(), QStringList{programPath});
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QVERIFY(!qApp->isSessionRestored());
+        QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // Qt's texts in Russian, whatever the system's language (the tests run in the C locale).
+    void platformTextsAreRussian() {
+        const QString catalogue = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                                      .filePath(QStringLiteral("qtbase_ru.qm"));
+        QVERIFY2(QFile::exists(catalogue),
+                 qPrintable(catalogue + QStringLiteral(" is missing: scripts/deps.sh installs "
+                                                       "qt6-translations-l10n")));
+
+        QLineEdit field(QStringLiteral("abc"));
+        field.selectAll();
+        const std::unique_ptr<QMenu> fieldMenu(field.createStandardContextMenu());
+        const QStringList fieldTexts = EntryTexts(*fieldMenu);
+        QVERIFY2(AllCyrillic(fieldTexts), qPrintable(fieldTexts.join(QStringLiteral(" | "))));
+        QVERIFY2(fieldTexts.contains(QStringLiteral("Копировать")),
+                 qPrintable(fieldTexts.join(QStringLiteral(" | "))));
+
+        QPlainTextEdit area(QStringLiteral("abc"));
+        const std::unique_ptr<QMenu> areaMenu(area.createStandardContextMenu());
+        const QStringList areaTexts = EntryTexts(*areaMenu);
+        QVERIFY2(AllCyrillic(areaTexts), qPrintable(areaTexts.join(QStringLiteral(" | "))));
+
+        QPlainTextEdit readOnly(QStringLiteral("abc"));
+        readOnly.setReadOnly(true);
+        const std::unique_ptr<QMenu> readOnlyMenu(readOnly.createStandardContextMenu());
+        const QStringList readOnlyTexts = EntryTexts(*readOnlyMenu);
+        QVERIFY2(AllCyrillic(readOnlyTexts), qPrintable(readOnlyTexts.join(QStringLiteral(" | "))));
+
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&');
+        QVERIFY2(AllCyrillic({cancel}), qPrintable(cancel));
+    }
+
+    // The catalogue is looked for in Qt's translations folder first, then beside the program.
+    void translationsFoldersInOrder() {
+        const QStringList folders = PlatformTranslationFolders();
+        QCOMPARE(folders.size(), 2);
+        QCOMPARE(folders.at(0), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        QCOMPARE(folders.at(1),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+    }
+
+    // A portable copy carries the catalogue in a folder beside the program.
+    void translationsFoundInTheFallbackFolder() {
+        QTemporaryDir empty;
+        QTemporaryDir beside;
+        QVERIFY(empty.isValid() && beside.isValid());
+        const QString source = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                                   .filePath(QStringLiteral("qtbase_ru.qm"));
+        const QString copy = beside.filePath(QStringLiteral("qtbase_ru.qm"));
+        QVERIFY(QFile::copy(source, copy));
+        QCOMPARE(LoadRussianPlatformTexts({QString(), empty.path(), beside.path()}), copy);
+        QCOMPARE(LoadRussianPlatformTexts({empty.path()}), QString());
+    }
+
+    // Without the end of a session, closing the main window saves (the control for the next).
+    void ordinaryCloseSaves() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
+        TForm1 form(ToPath(ini));
+        form.show();
+        form.CB_S->setChecked(true);
+        form.CB_LB->setChecked(true);
+        QVERIFY(form.close());
+        QVERIFY2(Contents(ini).contains("CB_LB=1"), Contents(ini).constData());
+    }
+
+    // The end of a desktop session, delivered as the platform delivers it (XSMP Die on X11,
+    // WM_ENDSESSION on Windows): a spontaneous Quit to the application object, after which Qt
+    // closes every window. The program ends without the closing step: the settings file stays as
+    // it was, and no failure box holds up the log-off, even when the file cannot be written.
+    // Last, since the session does not come back.
+    void sessionEndClosesWithoutTheClosingStep_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("file can be written") << true;
+        QTest::newRow("file cannot be written") << false;
+    }
+    void sessionEndClosesWithoutTheClosingStep() {
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
+        const QByteArray saved = "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=7\r\n";
+        if (writable) {
+            QFile file(ini);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(saved);
+        } else {
+            // A file stands where the settings folder should be.
+            QFile blocker(dir.filePath(QStringLiteral("blocker")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            ini = dir.filePath(QStringLiteral("blocker/Korvel.ini"));
+        }
+        QStringList boxes;
+        SetMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
+
+        auto form = std::make_unique<TForm1>(ToPath(ini));
+        Form1 = form.get();
+        Form2 = new TForm2(form.get());
+        form->show();
+        Form2->ShowAndRaise();
+        form->CB_LB->setChecked(true);
+        form->RxSpin_Simv->setText(QStringLiteral("12"));
+        form->CB_S->setChecked(true);
+        QSignalSpy closed(form.get(), &TForm1::Closed);
+
+        QEvent quit(QEvent::Quit);
+        QSpontaneKeyEvent::setSpontaneous(&quit);
+        qApp->notify(qApp, &quit);
+
+        QCOMPARE(Contents(ini), writable ? saved : QByteArray("<none>"));
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(!form->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(SessionEnding());
+        SetMessageHook({});
+        Form2 = nullptr;
+        Form1 = nullptr;
+    }
+};
+
+int main(int argc, char** argv) {
+    // Qt's own options, as a user might type them.
+    char reverse[] = "-reverse";
+    char session[] = "-session";
+    char sessionId[] = "korvel_1_2";
+    char styleSheet[] = "-stylesheet";
+    char sheet[] = "/nonexistent.qss";
+    char* line[] = {argv[0], reverse, session, sessionId, styleSheet, sheet, nullptr};
+    int count = 6;
+    KorvelApplication app(count, line);
+    programPath = QString::fromLocal8Bit(argv[0]);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ApplicationTest.moc"
