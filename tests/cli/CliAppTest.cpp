@@ -25,6 +25,13 @@ using test::StringSink;
 using test::TempFolder;
 using test::WriteBytes;
 
+// What a line ends with when no option names it: CR LF on Windows, as text files there are.
+#ifdef _WIN32
+constexpr std::string_view kNativeLineEnd = "\r\n";
+#else
+constexpr std::string_view kNativeLineEnd = "\n";
+#endif
+
 // 12:34:56.789 UTC: a fixed reading, so that a run gives the same passwords every time.
 ClockRandom FixedSource() {
     return ClockRandom([] {
@@ -125,29 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, OutputShape,
     testing::Values(
         // Too few characters to show the whole pool: only the shape is checked there.
-        ShapeCase{"first_start", {"-c", "400"}, kDigits + kLower, 5, 400, false, "\n"},
-        ShapeCase{"digits", {"-d", "-L", "40", "-c", "50"}, kDigits, 40, 50, false, "\n"},
+        ShapeCase{"first_start", {"-c", "400"}, kDigits + kLower, 5, 400, false, kNativeLineEnd},
+        ShapeCase{"digits", {"-d", "-L", "40", "-c", "50"}, kDigits, 40, 50, false, kNativeLineEnd},
         ShapeCase{"russian_utf8",
                   {"--ru-lower", "--ru-upper", "--length", "100", "--count", "100"},
                   kRuLower + kRuUpper,
                   100,
                   100,
                   false,
-                  "\n"},
+                  kNativeLineEnd},
         ShapeCase{"russian_cp1251",
                   {"-rR", "-L100", "-c100", "--encoding", "cp1251"},
                   kRuLower + kRuUpper,
                   100,
                   100,
                   true,
-                  "\n"},
+                  kNativeLineEnd},
         ShapeCase{"grouped_letters",
                   {"-dlu", "-L100", "-c100"},
                   kDigits + kLower + kUpper,
                   100,
                   100,
                   false,
-                  "\n"},
+                  kNativeLineEnd},
         ShapeCase{"all_groups_crlf",
                   {"-d", "-l", "-u", "-r", "-R", "-L", "200", "-c", "100", "--crlf"},
                   kDigits + kLower + kUpper + kRuLower + kRuUpper,
@@ -161,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                   30,
                   20,
                   true,
-                  "\n"},
+                  kNativeLineEnd},
         ShapeCase{"other_beside_a_group",
                   {"--upper", "--other", "Ёё ", "--length=50", "--count=40", "--lf"},
                   kUpper + "\xA8\xB8 ",
@@ -288,7 +295,7 @@ TEST(CliOutput, AFailedWriteEndsWithStatusOneAfterTheWholeBlocksBeforeIt) {
     EXPECT_EQ(err.str(), "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
     // Only whole passwords, each with its line end, went out before the failure.
     ASSERT_FALSE(out.text.empty());
-    EXPECT_EQ(out.text.size() % 11, 0u);
+    EXPECT_EQ(out.text.size() % (10 + kNativeLineEnd.size()), 0u);
     EXPECT_EQ(out.text.back(), '\n');
 }
 
@@ -322,7 +329,7 @@ TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
           "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
     const CliRun run = Named({"--encoding", "cp1251"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, true, "\n");
+    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
     ASSERT_EQ(lines.size(), 40u);
     std::set<char> seen;
     for (const std::string& line : lines) {
@@ -351,7 +358,7 @@ TEST_P(SettingsRules, FollowTheWindowsLoading) {
     args.insert(args.end(), {"--encoding", "cp1251"});
     const CliRun run = Named(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, true, "\n");
+    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
     ASSERT_EQ(lines.size(), c.count);
     for (const std::string& line : lines) {
         ASSERT_EQ(line.size(), c.length);
@@ -403,7 +410,7 @@ TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
              {"--settings"}, {"-s"}, {"--settings", "-c", "4"}, {"-ds"}}) {
         const CliRun run = RunCli(args, ini);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> lines = Lines(run.out, false, "\n");
+        const std::vector<std::string> lines = Lines(run.out, false, kNativeLineEnd);
         ASSERT_EQ(lines.size(), 4u) << args.front();
         for (const std::string& line : lines)
             EXPECT_EQ(line.find_first_not_of(kDigits), std::string::npos) << line;
@@ -413,7 +420,7 @@ TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
 TEST_F(SettingsFile, NoFileBesideTheProgramMeansTheFirstStartChoices) {
     const CliRun run = RunCli({"--settings"}, ini);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, false, "\n");
+    const std::vector<std::string> lines = Lines(run.out, false, kNativeLineEnd);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines.front().size(), 5u);
 }
@@ -422,7 +429,7 @@ TEST_F(SettingsFile, AFileAfterTheOptionIsTakenAsItsValue) {
     Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKStrok=2\r\n");
     const CliRun run = RunCli({"--settings", test::Utf8(ini)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out, false, "\n").size(), 2u);
+    EXPECT_EQ(Lines(run.out, false, kNativeLineEnd).size(), 2u);
 }
 
 } // namespace
