@@ -72,7 +72,7 @@ protected:
 };
 
 // Edits that first make a line too wide and then take the excess away again.
-enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines };
+enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines, RemoveLastLine };
 
 // Where the caret stands before the character at position, in viewport coordinates, taken from
 // the line's own layout. (cursorRect() is no witness: for a centred line wider than the viewport
@@ -237,6 +237,8 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
     QTest::newRow("wide line split by Ctrl+Return") << int(Edit::TypeThenSplit);
     QTest::newRow("wide line pasted, then undone") << int(Edit::PasteThenUndo);
     QTest::newRow("wide line deleted with parts of its neighbours") << int(Edit::DeleteAcrossLines);
+    // The layout remembers the widest line by its number, and that number is gone with it.
+    QTest::newRow("wide last line removed with its break") << int(Edit::RemoveLastLine);
 }
 
 void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
@@ -284,6 +286,18 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
         area.setTextCursor(cursor);
         QTest::keyClick(&area, Qt::Key_Delete);
         QCOMPARE(area.toPlainText(), QStringLiteral("abyz\ndef"));
+        break;
+    case Edit::RemoveLastLine:
+        QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&area, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(&area, QString(fit + 1, QLatin1Char('x')));
+        QVERIFY(!area.LinesCentred());
+        area.repaint();
+        cursor.setPosition(LineEnd(area, 1));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        area.setTextCursor(cursor);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QCOMPARE(area.toPlainText(), QStringLiteral("abc\ndef"));
         break;
     }
 
