@@ -14,7 +14,7 @@ namespace korvel {
 // the maker's site and one to the maker's mail address. Created hidden at start-up; the main
 // window's Help button shows it; Escape or the close box only hides it again.
 //
-// The lead creates it with the main window as parent (a separate top-level window that goes off
+// Start-up creates it with the main window as parent (a separate top-level window that goes off
 // screen with the main window when that is minimised); without a parent it works on its own.
 class TForm2 : public QWidget {
     Q_OBJECT

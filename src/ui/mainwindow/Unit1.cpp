@@ -174,8 +174,8 @@ void TForm1::CreateControls() {
     RxSpin_Simv->setObjectName(QStringLiteral("RxSpin_Simv"));
     RxSpin_Simv->setGeometry(305, 48, 56, 20);
 
-    // The classic frame with its caption on the top line: the fixed layout leaves no room for a
-    // caption above the frame, as Fusion draws it.
+    // A frame with its caption on the top line: the fixed layout leaves no room for a caption
+    // above the frame, as Fusion draws it.
     if (QStyle* frames = QStyleFactory::create(QStringLiteral("Windows"))) {
         frames->setParent(this);
         for (QGroupBox* box : {GBox_Simv, GBox_Kolvo, GBox_Save})

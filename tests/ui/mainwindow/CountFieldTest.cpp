@@ -1,7 +1,6 @@
 #include "ui/mainwindow/CountField.h"
 
-#include "support/KeyRecorder.h"
-#include "ui/app/Beep.h"
+#include "support/FieldWindow.h"
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include <QApplication>
@@ -23,23 +22,8 @@ using namespace korvel;
 
 namespace {
 
-// A window with a plain line edit, then two count fields, so the focus has somewhere to go.
-struct Window {
-    KeyRecorder host;
-    QLineEdit* before = new QLineEdit(&host);
-    CountField* field = new CountField(&host);
-    CountField* second = new CountField(&host);
-
-    Window() {
-        // Fixed places rather than a layout, like the main window's own controls.
-        host.resize(200, 120);
-        before->setGeometry(10, 10, 100, 21);
-        field->setGeometry(10, 40, 60, 21);
-        second->setGeometry(10, 70, 60, 21);
-        host.show();
-        host.activateWindow();
-    }
-};
+// Two count fields, so that the focus can move from one to the other.
+using Window = test::FieldWindow<CountField, CountField>;
 
 QPoint Centroid(const QPolygon& triangle) {
     return (triangle[0] + triangle[1] + triangle[2]) / 3;
@@ -64,17 +48,12 @@ void DragTo(QWidget* button, QPoint point) {
 
 class CountFieldTest : public QObject {
     Q_OBJECT
-    int beeps_ = 0;
     std::unique_ptr<Window> window_;
 
 private slots:
-    void initTestCase() {
-        SetBeepHook([this] { ++beeps_; });
-    }
-    void cleanupTestCase() { SetBeepHook({}); }
     void init() {
-        beeps_ = 0;
-        window_ = std::make_unique<Window>();
+        window_ =
+            std::make_unique<Window>(QSize(200, 120), QRect(10, 40, 60, 21), QRect(10, 70, 60, 21));
         QVERIFY(QTest::qWaitForWindowActive(&window_->host));
     }
     void cleanup() { window_.reset(); }
@@ -156,7 +135,7 @@ private slots:
         QTest::keyClick(field, Qt::Key(key));
         QCOMPARE(field->text(), result);
         QVERIFY2(window_->host.keys.empty(), "the step key is used up by the field");
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void steppingApi() {
@@ -208,7 +187,7 @@ private slots:
                                     Qt::NoModifier);
         }
         QCOMPARE(field->text(), result);
-        QCOMPARE(beeps_, beeps);
+        QCOMPARE(window_->beeps, beeps);
     }
 
     void controlKeysEdit_data() {
@@ -260,7 +239,7 @@ private slots:
         field->setText(start);
         events.simulate(field);
         QCOMPARE(field->text(), result);
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void pasteIsNotFiltered_data() {
@@ -293,7 +272,7 @@ private slots:
         QCOMPARE(field->Value(), value);
         QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(field->text(), afterUp);
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void dialogKeysReachWindow_data() {
@@ -318,7 +297,7 @@ private slots:
         QCOMPARE(window_->host.keys.back(), key);
         QCOMPARE(field->text(), "2000");
         QVERIFY(field->hasFocus());
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void leavingClampsOnlyOutOfRange_data() {
@@ -355,7 +334,7 @@ private slots:
         field->setFocus();
         field->setText("2000");
         QTest::keyClick(field, Qt::Key_Tab);
-        QVERIFY(window_->second->hasFocus());
+        QVERIFY(window_->next->hasFocus());
         QCOMPARE(field->text(), "1024");
     }
 
@@ -384,8 +363,8 @@ private slots:
         CountField* field = window_->field;
         field->setText("1+5");
         if (backwards) {
-            window_->second->setFocus();
-            QTest::keyClick(window_->second, Qt::Key_Backtab, Qt::ShiftModifier);
+            window_->next->setFocus();
+            QTest::keyClick(window_->next, Qt::Key_Backtab, Qt::ShiftModifier);
         } else {
             window_->before->setFocus();
             QTest::keyClick(window_->before, Qt::Key_Tab);
@@ -536,7 +515,7 @@ private slots:
         QCOMPARE(field->text(), paused);
         QTest::mouseRelease(button, Qt::LeftButton, {}, off);
         QVERIFY(!button->RepeatTimer().isActive());
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void hidingEndsTheRepeat() {
@@ -554,7 +533,7 @@ private slots:
 
     void buttonTakesFocusFromOtherField() {
         CountField* other = window_->field;
-        CountField* clicked = window_->second;
+        CountField* clicked = window_->next;
         clicked->setText("10");
         other->setFocus();
         other->setText("0");

@@ -3,6 +3,8 @@
 
 #include "ui/mainwindow/OutputArea.h"
 
+#include "ui/app/KorvelFonts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -30,13 +32,8 @@ using namespace korvel;
 
 namespace {
 
-// The window gives the area its monospace font; the tests use the same one.
-QFont MonoFont(int pixelSize = 13) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+// The window gives the area its monospace font at this size; the tests use the same one.
+constexpr int kFontPixels = 13;
 
 // lines random Latin passwords of chars letters each, joined by "\n" as the window passes them.
 QString Batch(int lines, int chars, quint32 seed = 1) {
@@ -59,7 +56,7 @@ public:
     RecordingWindow() : area(this), next(this) {
         resize(400, 240);
         area.setGeometry(16, 16, 360, 166);
-        area.setFont(MonoFont());
+        area.setFont(MonoFont(kFontPixels));
         next.setGeometry(16, 200, 100, 24);
     }
 
@@ -347,7 +344,7 @@ void OutputAreaTest::boxOrFontChangeRechecksTheWidth() {
     QVERIFY(XOf(area, 0) >= 0);
 
     area.resize(360, area.height());
-    area.setFont(MonoFont());
+    area.setFont(MonoFont(kFontPixels));
     QVERIFY(area.LinesCentred());
 }
 
