@@ -1,11 +1,12 @@
 #include "ui/mainwindow/CountField.h"
 
 #include "support/FieldWindow.h"
+#include "support/ManualStepTimer.h"
+#include "ui/app/KorvelStyle.h"
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace korvel;
@@ -49,11 +51,15 @@ void DragTo(QWidget* button, QPoint point) {
 class CountFieldTest : public QObject {
     Q_OBJECT
     std::unique_ptr<Window> window_;
+    test::ManualStepTimer* clock_ = nullptr; // the first field's repeat, moved on by hand
 
 private slots:
     void init() {
         window_ =
             std::make_unique<Window>(QSize(200, 120), QRect(10, 40, 60, 21), QRect(10, 70, 60, 21));
+        auto clock = std::make_unique<test::ManualStepTimer>();
+        clock_ = clock.get();
+        window_->field->SpinButton()->SetRepeatTimer(std::move(clock));
         QVERIFY(QTest::qWaitForWindowActive(&window_->host));
     }
     void cleanup() { window_.reset(); }
@@ -457,7 +463,7 @@ private slots:
         QTest::mouseClick(button, mouseButton, {}, upHalf ? UpPoint(*field) : DownPoint(*field));
         QCOMPARE(field->text(), result);
         QCOMPARE(field->hasFocus(), mouseButton == Qt::LeftButton);
-        QVERIFY(!button->RepeatTimer().isActive());
+        QVERIFY(!button->RepeatTimer().IsActive());
         QCOMPARE(button->HeldHalf(), CountFieldButton::Half::None);
     }
 
@@ -465,28 +471,24 @@ private slots:
         CountField* field = window_->field;
         field->setText("5");
         CountFieldButton* button = field->SpinButton();
-        QElapsedTimer clock;
-        clock.start();
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
         QCOMPARE(field->text(), "6");
-        QVERIFY(button->RepeatTimer().isActive());
-        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kFirstRepeatMs);
+        QVERIFY(clock_->IsActive());
 
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
-        const qint64 first = clock.elapsed();
-        QVERIFY2(first >= 300, qPrintable(QString("first repeat after %1 ms").arg(first)));
-        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kRepeatMs);
-
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("10"), 5000);
-        const qint64 threeMore = clock.elapsed() - first;
-        QVERIFY2(threeMore >= 200 && threeMore < 3000,
-                 qPrintable(QString("three repeats took %1 ms").arg(threeMore)));
+        // A single click never steps twice: the first repeat waits 400 ms, the next ones 100 ms.
+        clock_->Advance(399);
+        QCOMPARE(field->text(), "6");
+        clock_->Advance(1);
+        QCOMPARE(field->text(), "7");
+        clock_->Advance(299);
+        QCOMPARE(field->text(), "9");
+        clock_->Advance(1);
+        QCOMPARE(field->text(), "10");
 
         QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(!button->RepeatTimer().isActive());
-        const QString released = field->text();
-        QTest::qWait(300);
-        QCOMPARE(field->text(), released);
+        QVERIFY(!clock_->IsActive());
+        clock_->Advance(1000);
+        QCOMPARE(field->text(), "10");
     }
 
     void movingOffThePressedHalfPauses_data() {
@@ -504,17 +506,18 @@ private slots:
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
         QCOMPARE(field->text(), "6");
         DragTo(button, off);
-        QTest::qWait(700);
+        clock_->Advance(700);
         QCOMPARE(field->text(), "6");
 
+        // Back on the pressed half the steps resume at the running timer's next tick.
         DragTo(button, UpPoint(*field));
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 2000);
+        clock_->Advance(100);
+        QCOMPARE(field->text(), "7");
         DragTo(button, off);
-        const QString paused = field->text();
-        QTest::qWait(400);
-        QCOMPARE(field->text(), paused);
+        clock_->Advance(400);
+        QCOMPARE(field->text(), "7");
         QTest::mouseRelease(button, Qt::LeftButton, {}, off);
-        QVERIFY(!button->RepeatTimer().isActive());
+        QVERIFY(!clock_->IsActive());
         QCOMPARE(window_->beeps, 0);
     }
 
@@ -522,13 +525,35 @@ private slots:
         CountField* field = window_->field;
         CountFieldButton* button = field->SpinButton();
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(button->RepeatTimer().isActive());
+        QVERIFY(clock_->IsActive());
         field->hide();
-        QVERIFY(!button->RepeatTimer().isActive());
+        QVERIFY(!clock_->IsActive());
         field->show();
         field->setText("5");
-        QTest::qWait(600);
+        clock_->Advance(600);
         QCOMPARE(field->text(), "5");
+    }
+
+    // The program's own timer runs on the event loop: one real repeat, to see it wired up.
+    void realTimerRepeats() {
+        CountField* field = window_->next;
+        field->setText("5");
+        CountFieldButton* button = field->SpinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        QCOMPARE(button->RepeatTimer().Interval(), 400);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
+        QCOMPARE(button->RepeatTimer().Interval(), 100);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
+        QVERIFY(!button->RepeatTimer().IsActive());
+    }
+
+    void hintSaysTheRange() {
+        CountField* field = window_->field;
+        QCOMPARE(field->toolTip(), QStringLiteral("Введи число от 1 до 1024"));
+        QCOMPARE(field->toolTipDuration(), 2500);
+        // The hint wakes after half a second, by the application's style.
+        const KorvelStyle style;
+        QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
     }
 
     void buttonTakesFocusFromOtherField() {
