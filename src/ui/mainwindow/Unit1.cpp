@@ -47,15 +47,9 @@ const QColor kNavy(0, 0, 128);
 QString DisplayText(std::string_view batch) {
     QString text(static_cast<qsizetype>(batch.size()), Qt::Uninitialized);
     auto* units = reinterpret_cast<char16_t*>(text.data());
-    korvel::DecodeCp1251(batch, std::span<char16_t>(units, batch.size()));
-    qsizetype kept = 0;
-    const auto size = static_cast<qsizetype>(batch.size());
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-            continue;
-        units[kept++] = units[i];
-    }
-    text.truncate(kept);
+    const std::size_t kept =
+        korvel::DecodeCp1251Lines(batch, std::span<char16_t>(units, batch.size()));
+    text.truncate(static_cast<qsizetype>(kept));
     return text;
 }
 
