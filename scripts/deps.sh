@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korvel needs, or says how to.
 #   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets, libsodium, fonts: enough to build and run
-#   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, and the desktop-file
-#                           validators
+#   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
+#                           runtime, Xvfb and the tools that drive the real program, and the
+#                           desktop-file validators
 set -euo pipefail
 
 build_pkgs=(
@@ -14,7 +14,8 @@ build_pkgs=(
   fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
 )
 test_pkgs=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
+  clang-format clang-tidy    # the format check and the static checks of the test command
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   desktop-file-utils appstream                  # validate the desktop entry and metainfo

@@ -23,6 +23,6 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 // folder refuses the temporary file but the file itself exists and may be written, the file is
 // rewritten in place instead. A file without write permission is left alone, as Windows does.
 // False when the bytes could not be written; the old file then stays as it was.
-bool ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
+bool ReplaceWholeFile(const std::filesystem::path& requested, std::string_view bytes);
 
 } // namespace korvel

@@ -42,11 +42,11 @@ private:
     void KeepClientSize();
     void FitHeaderLine();
 
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
-    QLabel* SText_PName;
-    QLabel* SText_Post;
-    QLabel* SText_Site;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* SText_PName = nullptr;
+    QLabel* SText_Post = nullptr;
+    QLabel* SText_Site = nullptr;
     bool shownBefore_ = false;
 };
 
