@@ -2,10 +2,10 @@
 # Installs the Debian packages Korvel needs, or says how to.
 #   scripts/deps.sh build   compiler, CMake, Qt 6 Widgets and its Russian texts, libsodium, fonts:
 #                           enough to build and run
-#   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
-#                           Xvfb and the tools that drive the real program, libSM/libICE for the
-#                           log-off test, the desktop-file validators, the Debian package tools
-#                           and the accessibility bus; groff and pwgen for korvel-cli
+#   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
+#                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
+#                           for the log-off test, the desktop-file validators, the Debian package
+#                           tools and the accessibility bus; groff and pwgen for korvel-cli
 set -euo pipefail
 
 build_pkgs=(
@@ -17,7 +17,8 @@ build_pkgs=(
   qt6-translations-l10n  # Qt's own texts in Russian: context menus, standard buttons
 )
 test_pkgs=(
-  libgtest-dev libgmock-dev libbenchmark-dev   # gmock: ThrowsMessage for the write error
+  libgtest-dev libgmock-dev   # gmock: ThrowsMessage for the write error
+  clang-format clang-tidy    # the format check and the static checks of the test command
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   x11-utils                                     # xprop, xwininfo: window-manager hints, frames

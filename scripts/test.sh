@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build with warnings as errors, then the same tests again
-# under the address and undefined-behaviour sanitizers.
+# Builds and runs every test: the format check, a normal build with warnings as errors, clang-tidy
+# over src/ with that build's compile commands, the tests, then the same tests again under the
+# address and undefined-behaviour sanitizers. The builds are the presets in CMakePresets.json;
+# docs/building.md says more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_WERROR=ON >/dev/null
-cmake --build build/check -j "$jobs"
-ctest --test-dir build/check --output-on-failure -j "$jobs"
+echo "== clang-format"
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_WERROR=ON \
-  -DKORVEL_SANITIZE=ON -DKORVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions='$PWD/scripts/lsan.supp'" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+echo "== build: check"
+cmake --preset check >/dev/null
+cmake --build --preset check -j "$jobs"
+
+echo "== clang-tidy (src/)"
+# The check build's commands without its precompiled headers, which are GCC's and which clang
+# cannot read. Only the program's own sources: tests and benchmarks answer to the compiler's
+# warnings.
+cmake --preset tidy >/dev/null
+run-clang-tidy -p build/tidy -j "$jobs" -quiet "$PWD/src/" >build/tidy/clang-tidy.log 2>&1 || {
+  grep -E "(warning|error):" -A3 build/tidy/clang-tidy.log >&2 || cat build/tidy/clang-tidy.log >&2
+  echo "clang-tidy found the faults above (whole log: build/tidy/clang-tidy.log)" >&2
+  exit 1
+}
+
+echo "== tests: check"
+ctest --preset check -j "$jobs"
+
+echo "== build and tests: sanitize"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A table rather than a converter library: the core links no Qt, Qt 6 itself has no code page
 // 1251 without ICU, and iconv is not part of the Windows toolchain. The code page is fixed, so
@@ -68,6 +69,56 @@ void DecodeCp1251(std::string_view bytes, std::span<char16_t> out) {
     const std::size_t n = std::min(bytes.size(), out.size());
     for (std::size_t i = 0; i < n; ++i)
         out[i] = kDecode[static_cast<unsigned char>(bytes[i])];
+}
+
+namespace {
+
+// Decodes a run that holds no CR. Sixteen bytes at a time: a block of plain ASCII (the usual
+// password) widens in a loop the compiler vectorizes; copies through local arrays tell it that
+// input and output cannot overlap.
+char16_t* DecodeRun(const char* in, std::size_t n, char16_t* out) {
+    constexpr std::size_t kBlock = 16;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::size_t i = 0;
+    for (; n - i >= kBlock; i += kBlock) {
+        std::array<unsigned char, kBlock> bytes{};
+        std::memcpy(bytes.data(), in + i, kBlock);
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, bytes.data(), sizeof low);
+        std::memcpy(&high, bytes.data() + sizeof low, sizeof high);
+        std::array<char16_t, kBlock> units{};
+        if (((low | high) & kHighBits) == 0) {
+            for (std::size_t j = 0; j < kBlock; ++j)
+                units[j] = bytes[j];
+        } else {
+            for (std::size_t j = 0; j < kBlock; ++j)
+                units[j] = kDecode[bytes[j]];
+        }
+        std::memcpy(out + i, units.data(), sizeof units);
+    }
+    for (; i < n; ++i)
+        out[i] = kDecode[static_cast<unsigned char>(in[i])];
+    return out + n;
+}
+
+} // namespace
+
+std::size_t DecodeCp1251Lines(std::string_view bytes, std::span<char16_t> out) {
+    const char* in = bytes.data();
+    const char* const end = in + std::min(bytes.size(), out.size());
+    char16_t* to = out.data();
+    while (in != end) {
+        const auto* cr =
+            static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+        to = DecodeRun(in, static_cast<std::size_t>((cr != nullptr ? cr : end) - in), to);
+        if (cr == nullptr)
+            break;
+        if (cr + 1 == end || cr[1] != '\n')
+            *to++ = u'\r';
+        in = cr + 1;
+    }
+    return static_cast<std::size_t>(to - out.data());
 }
 
 std::u16string DecodeCp1251(std::string_view bytes) {

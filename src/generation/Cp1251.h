@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,11 @@ namespace korvel {
 // shorter of the two lengths is written). Byte 0x98 decodes to U+FFFD.
 void DecodeCp1251(std::string_view bytes, std::span<char16_t> out);
 std::u16string DecodeCp1251(std::string_view bytes);
+
+// Decodes as above and turns each CR LF into the single LF a text area keeps, in one pass over
+// the largest batch (about 100 MB). A lone CR stays. out is meant to be bytes.size() long (only
+// as many bytes as it can take are read); returns the number of units written.
+std::size_t DecodeCp1251Lines(std::string_view bytes, std::span<char16_t> out);
 
 // The code-page byte of one UTF-16 unit, or nothing when the code page cannot hold it.
 std::optional<char> EncodeCp1251Char(char16_t unit);

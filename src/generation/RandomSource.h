@@ -9,7 +9,11 @@ namespace korvel {
 // Where every character choice of a batch comes from.
 class RandomSource {
 public:
+    RandomSource() = default;
     virtual ~RandomSource() = default;
+    // Used only through a pointer or reference: a copy would slice off the source's state.
+    RandomSource(const RandomSource&) = delete;
+    RandomSource& operator=(const RandomSource&) = delete;
 
     // Called once at the start of each batch, before its first Draw.
     virtual void Reseed() = 0;

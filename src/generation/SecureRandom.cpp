@@ -11,7 +11,7 @@ namespace {
 
 // Big enough that the cipher runs at full speed and a refill is rare, small enough to stay in
 // the first-level cache while the draws read it.
-constexpr std::size_t kBufferSize = 16 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
 } // namespace
 

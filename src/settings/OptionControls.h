@@ -13,7 +13,11 @@ enum class Count { KSimv, KStrok };
 // window's controls and nowhere else, so the settings code reads and sets them through this.
 class OptionControls {
 public:
+    OptionControls() = default;
     virtual ~OptionControls() = default;
+    // Used only through a reference: a copy would slice off the window behind it.
+    OptionControls(const OptionControls&) = delete;
+    OptionControls& operator=(const OptionControls&) = delete;
 
     virtual bool Checked(Flag flag) const = 0;
     // A change of tick reacts as a click does (CB_O enables the other-symbols field).

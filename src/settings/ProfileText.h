@@ -7,7 +7,7 @@
 namespace korvel {
 
 // The text of a profile (INI) file, read and changed in memory the way Windows' profile services
-// do, so that files written by the classic program or edited by hand read the same here.
+// do, so that files written by earlier versions or edited by hand read the same here.
 //
 // Reading: lines end at CR LF, LF or a lone CR. Blanks (space, tab, vertical tab) around a line,
 // a key and a value are trimmed, then one outer pair of matching quotes ("..." or '...') is

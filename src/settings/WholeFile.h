@@ -40,7 +40,7 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 //   disk stops it before the content is touched), a shorter content is padded with line breaks
 //   before the file is cut, and the changed part must lie in one block that the system writes
 //   whole or not at all (file_calls::WholeWriteBlock). Otherwise the save is refused.
-bool UpdateWholeFile(const std::filesystem::path& path, const FileChange& change);
+bool UpdateWholeFile(const std::filesystem::path& requested, const FileChange& change);
 
 // UpdateWholeFile with content that does not depend on the old one.
 bool ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #if defined(__GLIBC__)
 #include <iconv.h>
@@ -78,6 +79,78 @@ TEST(Cp1251, DecodeIntoCallersBuffer) {
     std::u16string out(3, u'#');
     DecodeCp1251("\xC0z\x98", out);
     EXPECT_EQ(out, u"Аz\uFFFD");
+}
+
+// ---- The display text: decoded, each CR LF one LF ---------------------------------------------
+
+std::u16string DecodeLines(std::string_view bytes) {
+    std::u16string out(bytes.size(), u'#');
+    out.resize(DecodeCp1251Lines(bytes, out));
+    return out;
+}
+
+struct LinesCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Cp1251Lines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(Cp1251Lines, DecodesAndJoinsLineEnds) {
+    EXPECT_EQ(DecodeLines(GetParam().bytes), GetParam().text);
+}
+
+// Sixteen ASCII letters: one block of the fast path.
+const std::string k16 = "abcdefghijklmnop";
+const std::u16string k16Text = u"abcdefghijklmnop";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp1251Lines,
+    testing::Values(LinesCase{"Empty", "", u""}, LinesCase{"CrLfBecomesLf", "ab\r\ncd", u"ab\ncd"},
+                    LinesCase{"LoneLfStays", "ab\ncd", u"ab\ncd"},
+                    LinesCase{"LoneCrStays", "ab\rcd", u"ab\rcd"},
+                    LinesCase{"CrAtEndStays", "ab\r", u"ab\r"},
+                    LinesCase{"CrCrLfKeepsTheFirst", "\r\r\n", u"\r\n"},
+                    LinesCase{"OnlyBreaks", "\r\n\r\n", u"\n\n"},
+                    LinesCase{"Cyrillic", "\xCF\xE0\xF0\xEE\xEB\xFC\r\n\xA8", u"Пароль\nЁ"},
+                    LinesCase{"UnassignedByte", "a\x98z", u"a\uFFFDz"},
+                    LinesCase{"AsciiBlockThenBreak", k16 + "\r\n" + k16, k16Text + u"\n" + k16Text},
+                    LinesCase{"BreakAcrossBlockEdge", k16.substr(0, 15) + "\r\n" + k16,
+                              k16Text.substr(0, 15) + u"\n" + k16Text},
+                    LinesCase{"NonAsciiAtBlockEnd", k16.substr(0, 15) + "\xFF" + k16,
+                              k16Text.substr(0, 15) + u"я" + k16Text},
+                    LinesCase{"NonAsciiAtBlockStart", "\xC0" + k16.substr(1) + k16,
+                              u"А" + k16Text.substr(1) + k16Text}),
+    [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+
+// Every length and break position around the blocks, against a plain decode and a second pass.
+TEST(Cp1251, DecodeLinesAgreesWithTwoPasses) {
+    std::uint32_t state = 1;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const std::size_t length = static_cast<std::size_t>(round % 70);
+        for (std::size_t i = 0; i < length; ++i) {
+            state = state * 1103515245U + 12345U;
+            const auto pick = (state >> 16) % 20;
+            bytes.push_back(pick == 0   ? '\r'
+                            : pick == 1 ? '\n'
+                            : pick == 2 ? '\xE9'
+                                        : static_cast<char>('a' + pick));
+        }
+        std::u16string expected;
+        const std::u16string decoded = DecodeCp1251(bytes);
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            if (decoded[i] == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n')
+                continue;
+            expected.push_back(decoded[i]);
+        }
+        ASSERT_EQ(DecodeLines(bytes), expected) << "round " << round;
+    }
 }
 
 #if defined(__GLIBC__)

@@ -1,6 +1,7 @@
 #include "settings/ProfileFile.h"
 
 #include "settings/WholeFile.h"
+#include "support/DefaultOther.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/WriteError.h"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"TwoQuotes", "\"\""}, RoundTripCase{"QuotesAndBlanks", "\" q \""},
                     RoundTripCase{"LoneQuote", "\""},
                     RoundTripCase{"EqualsAndSemicolon", "=a;b=c;"},
-                    RoundTripCase{"DesignText", "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_"},
+                    RoundTripCase{"DefaultText", test::kDefaultOther},
                     RoundTripCase{"Cyrillic", "\xC0\xC1\xE0\xFF\xA8\xB8"},
                     RoundTripCase{"FiveThousandCharacters", std::string(5000, 'w')}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });

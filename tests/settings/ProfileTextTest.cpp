@@ -1,5 +1,7 @@
 #include "settings/ProfileText.h"
 
+#include "support/DefaultOther.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +11,7 @@
 namespace korvel {
 namespace {
 
-// ---- Reading: how a hand-edited or classic file reads -------------------------------------------
+// ---- Reading: how a hand-edited or earlier version's file reads ---------------------------------
 
 struct ReadCase {
     const char* name;
@@ -144,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Option]\r\nOther=\"'q'\"\r\n"},
         WriteCase{"InnerQuotesNotQuoted", "", "Other", "\"a'", "[Option]\r\nOther=\"a'\r\n"},
         WriteCase{"LoneQuoteNotQuoted", "", "Other", "\"", "[Option]\r\nOther=\"\r\n"},
-        WriteCase{"DesignTextUnquoted", "", "Other", "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_",
-                  "[Option]\r\nOther=@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_\r\n"}),
+        WriteCase{"DefaultTextUnquoted", "", "Other", test::kDefaultOther,
+                  "[Option]\r\nOther=" + test::kDefaultOther + "\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileCanStoreTest, RefusesOnlyLineBreaksAndNul) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using test::Choices;
 using test::FailsWithWriteError;
 using test::FakeControls;
-using test::kDesignOther;
+using test::kDefaultOther;
 using test::ReadBytes;
 using test::TempFolder;
 using test::Utf8;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Choices& c) { c.CB_S = true; }},
         LoadCase{"FlagWordKeepsDefault", Stored("CB_LS=no\r\nCB_RB=yes\r\n"),
                  [](Choices& c) { c.CB_S = true; }},
-        // Hand-edited spelling reads as the classic program read it.
+        // Hand-edited spelling reads as Windows' profile services read it.
         LoadCase{"HandEdited", "\n; mine\n[ option ]\n  cb_s = 1 \n cb_o=1\nOTHER = 'a=b;c' \n",
                  [](Choices& c) {
                      c.CB_S = c.CB_O = true;
@@ -202,11 +202,11 @@ TEST_F(SettingsStoreTest, FirstSaveWritesNineKeysInOrder) {
 }
 
 TEST_F(SettingsStoreTest, SaveWithOtherSymbolsWritesTenKeys) {
-    controls.choices = {false, true, true, false, true, true, true, kDesignOther, "1024", "1"};
+    controls.choices = {false, true, true, false, true, true, true, kDefaultOther, "1024", "1"};
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\nCB_LS=1\r\nCB_LB=1\r\nCB_RS=0\r\nCB_RB=1\r\n"
                                "CB_O=1\r\nCB_S=1\r\nKSimv=1024\r\nKStrok=1\r\nOther=" +
-                                   kDesignOther + "\r\n");
+                                   kDefaultOther + "\r\n");
 }
 
 TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing) {
@@ -288,7 +288,7 @@ TEST_P(OtherRoundTripTest, OtherSymbolsComeBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OtherRoundTripTest,
-    testing::Values(CountCase{"DesignText", kDesignOther, ""}, CountCase{"Empty", "", ""},
+    testing::Values(CountCase{"DefaultText", kDefaultOther, ""}, CountCase{"Empty", "", ""},
                     CountCase{"FiveThousandCharacters", std::string(5000, '#'), ""},
                     CountCase{"EdgeBlanks", "  ab  ", ""},
                     CountCase{"WrappedInQuotes", "\"ab\"", ""},

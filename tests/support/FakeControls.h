@@ -2,6 +2,7 @@
 
 #include "settings/IntegerSyntax.h"
 #include "settings/OptionControls.h"
+#include "support/DefaultOther.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +11,6 @@
 #include <string_view>
 
 namespace korvel::test {
-
-// The other-symbols text the main window starts with.
-inline const std::string kDesignOther = "@#$%&\xB9()[]{}=+-*/|\\`~\"'^!?.,:;_";
 
 // What the main window's controls show. Counts are kept as the text of the field, as the window
 // keeps them, so that a field holding no number can be set up.
@@ -24,7 +22,7 @@ struct Choices {
     bool CB_RB = false;
     bool CB_O = false;
     bool CB_S = false;
-    std::string Other = kDesignOther;
+    std::string Other = kDefaultOther;
     std::string KSimv = "5";
     std::string KStrok = "10";
 

@@ -3,18 +3,18 @@
 namespace korvel {
 
 namespace {
-QString& title() {
+QString& Title() {
     static QString value;
     return value;
 }
 } // namespace
 
 QString ApplicationTitle() {
-    return title();
+    return Title();
 }
 
-void SetApplicationTitle(const QString& value) {
-    title() = value;
+void SetApplicationTitle(const QString& title) {
+    Title() = title;
 }
 
 } // namespace korvel

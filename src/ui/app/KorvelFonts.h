@@ -4,8 +4,8 @@
 
 namespace korvel {
 
-// The faces the fixed layouts were drawn with, and their metric twins elsewhere. On Windows the
-// original faces; on Linux Debian's Liberation fonts (same metrics as Arial-like sans, Courier
+// The faces the fixed layouts were drawn with, and their metric twins elsewhere. On Windows those
+// faces themselves; on Linux Debian's Liberation fonts (same metrics as Arial-like sans, Courier
 // New and Times New Roman), then DejaVu. Each list starts with a face the platform has, because
 // a family that is not installed costs a fontconfig substitution on every lookup.
 QFont SansFont(int pixels, bool bold = false);

@@ -6,7 +6,7 @@ namespace korvel {
 
 // The help window's texts, one entry per line, with no line breaks inside an entry.
 
-// The help text under the header: 44 lines. It opens with five empty lines so that its first
+// The help text under the header. It opens with five empty lines so that its first
 // paragraph begins below the header, which lies over the top of it.
 QStringList HelpTextLines();
 

@@ -280,7 +280,8 @@ void TForm2::FitHeaderLine() {
     };
     QFont font = Memo2->font();
     const qreal natural = QFontMetricsF(font).horizontalAdvance(line);
-    qreal spacing = natural > available ? -(natural - available) / line.size() : 0.0;
+    qreal spacing =
+        natural > available ? -(natural - available) / static_cast<qreal>(line.size()) : 0.0;
     for (int step = 0; step < 40 && !fitsOneRow(font); ++step) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
         spacing -= 0.0625;

@@ -14,7 +14,7 @@ namespace korvel {
 // the maker's site and one to the maker's mail address. Created hidden at start-up; the main
 // window's Help button shows it; Escape or the close box only hides it again.
 //
-// The lead creates it with the main window as parent (a separate top-level window that goes off
+// Start-up creates it with the main window as parent (a separate top-level window that goes off
 // screen with the main window when that is minimised); without a parent it works on its own.
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -42,11 +42,11 @@ private:
     void KeepClientSize();
     void FitHeaderLine();
 
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
-    QLabel* SText_PName;
-    QLabel* SText_Post;
-    QLabel* SText_Site;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* SText_PName = nullptr;
+    QLabel* SText_Post = nullptr;
+    QLabel* SText_Site = nullptr;
     bool shownBefore_ = false;
 };
 

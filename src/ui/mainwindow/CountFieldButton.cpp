@@ -1,12 +1,15 @@
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include "ui/app/KorvelAccessibility.h"
+#include "ui/mainwindow/QtStepTimer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace korvel {
 
@@ -18,7 +21,13 @@ CountFieldButton::CountFieldButton(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::ArrowCursor);
     // A right click here is no edit of the text, so the field's menu is not offered either.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    connect(&repeat_, &QTimer::timeout, this, &CountFieldButton::Repeat);
+    SetRepeatTimer(std::make_unique<QtStepTimer>());
+}
+
+void CountFieldButton::SetRepeatTimer(std::unique_ptr<StepTimer> timer) {
+    StopRepeat();
+    repeat_ = std::move(timer);
+    repeat_->OnTick([this] { Repeat(); });
 }
 
 CountFieldButton::Half CountFieldButton::HalfAt(QPoint point) const {
@@ -82,7 +91,7 @@ void CountFieldButton::mousePressEvent(QMouseEvent* event) {
     update();
     emit Pressed();
     emit Step(half == Half::Up ? 1 : -1);
-    repeat_.start(kFirstRepeatMs);
+    repeat_->Start(kFirstRepeatMs);
 }
 
 void CountFieldButton::mouseMoveEvent(QMouseEvent* event) {
@@ -115,15 +124,16 @@ void CountFieldButton::changeEvent(QEvent* event) {
 }
 
 void CountFieldButton::Repeat() {
-    if (repeat_.interval() != kRepeatMs)
-        repeat_.setInterval(kRepeatMs);
+    if (repeat_->Interval() != kRepeatMs)
+        repeat_->Start(kRepeatMs);
     // Off the half first pressed the timer keeps running, so moving back resumes the steps.
     if (pointerOnHeld_)
         emit Step(held_ == Half::Up ? 1 : -1);
 }
 
 void CountFieldButton::StopRepeat() {
-    repeat_.stop();
+    if (repeat_)
+        repeat_->Stop();
     if (held_ != Half::None) {
         held_ = Half::None;
         update();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/mainwindow/StepTimer.h"
+
 #include <QPolygon>
-#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 namespace korvel {
 
@@ -29,7 +32,9 @@ public:
     // The half held down by the left mouse button, or None.
     Half HeldHalf() const { return held_; }
     // Ticks of this timer make the repeat steps; exposed so tests can see it run and stop.
-    const QTimer& RepeatTimer() const { return repeat_; }
+    const StepTimer& RepeatTimer() const { return *repeat_; }
+    // Replaces the timer, which starts stopped: tests give one they move on by hand.
+    void SetRepeatTimer(std::unique_ptr<StepTimer> timer);
 
 signals:
     // A left press, sent before its first step so the field can take the focus first.
@@ -50,7 +55,7 @@ private:
     void StopRepeat();
     void DrawArrow(QPainter& painter, QPointF centre, qreal size, bool up) const;
 
-    QTimer repeat_;
+    std::unique_ptr<StepTimer> repeat_;
     Half held_ = Half::None;
     bool pointerOnHeld_ = false;
 };

@@ -39,7 +39,7 @@ QValidator::State OtherSymbolsValidator::validate(QString& input, int& pos) cons
     }
     if (kept.size() != end - head) {
         input.replace(head, end - head, kept);
-        pos -= droppedBeforeCursor;
+        pos -= static_cast<int>(droppedBeforeCursor); // no more than pos itself
     }
     return Acceptable;
 }

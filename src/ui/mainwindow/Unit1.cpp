@@ -54,15 +54,9 @@ const QColor kNavy(0, 0, 128);
 QString DisplayText(std::string_view batch) {
     QString text(static_cast<qsizetype>(batch.size()), Qt::Uninitialized);
     auto* units = reinterpret_cast<char16_t*>(text.data());
-    korvel::DecodeCp1251(batch, std::span<char16_t>(units, batch.size()));
-    qsizetype kept = 0;
-    const auto size = static_cast<qsizetype>(batch.size());
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n')
-            continue;
-        units[kept++] = units[i];
-    }
-    text.truncate(kept);
+    const std::size_t kept =
+        korvel::DecodeCp1251Lines(batch, std::span<char16_t>(units, batch.size()));
+    text.truncate(static_cast<qsizetype>(kept));
     return text;
 }
 
@@ -178,8 +172,8 @@ void TForm1::CreateControls() {
     RxSpin_Simv->setObjectName(QStringLiteral("RxSpin_Simv"));
     RxSpin_Simv->setGeometry(305, 48, 56, 20);
 
-    // The classic frame with its caption on the top line: the fixed layout leaves no room for a
-    // caption above the frame, as Fusion draws it.
+    // A frame with its caption on the top line: the fixed layout leaves no room for a caption
+    // above the frame, as Fusion draws it.
     if (QStyle* frames = QStyleFactory::create(QStringLiteral("Windows"))) {
         frames->setParent(this);
         for (QGroupBox* box : {GBox_Simv, GBox_Kolvo, GBox_Save})

@@ -26,6 +26,7 @@ class OutputArea;
 // them at the moment of use, loading puts them back.
 class TForm1 : public QWidget, public korvel::OptionControls {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TForm1)
 public:
     // The settings file is read here and written when the window closes. Without a source the
     // window draws from the secure one; tests hand in a predictable one.

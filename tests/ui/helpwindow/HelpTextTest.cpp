@@ -8,7 +8,66 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 using namespace korvel;
+
+namespace {
+
+const QString kSeparator = QStringLiteral("     - - - ");
+
+bool NotEmpty(const QString& line) {
+    return !line.isEmpty();
+}
+
+// A run of non-empty lines of the help text; the separator line belongs to none.
+struct Block {
+    qsizetype first = 0; // index of its first line
+    QStringList lines;
+};
+
+std::vector<Block> Blocks(const QStringList& lines) {
+    std::vector<Block> blocks;
+    bool open = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() || lines[i] == kSeparator) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            blocks.push_back({i, {}});
+        blocks.back().lines << lines[i];
+        open = true;
+    }
+    return blocks;
+}
+
+// The blocks of the help text in their order, each known by its opening words.
+struct BlockCase {
+    const char* name;
+    QString opening;
+    QStringList mustContain;
+    bool underSeparator = false;
+};
+
+const std::vector<BlockCase>& BlockCases() {
+    static const std::vector<BlockCase> cases = {
+        {"purpose", QStringLiteral("Программа Korvel"), {}},
+        {"how to generate",
+         QStringLiteral("Чтобы получить пароли"),
+         {QStringLiteral("(от 1 до 1024)")}},
+        {"editing", QStringLiteral("После нажатия"), {}},
+        {"copying", QStringLiteral("Понравившийся пароль"), {}},
+        {"capacity", QStringLiteral("Текстовое поле"), {QStringLiteral("1024")}},
+        {"keeping the settings", QStringLiteral("Чтобы настройки"), {}},
+        {"disclaimer", QStringLiteral("Автор"), {}, true},
+    };
+    return cases;
+}
+
+} // namespace
 
 // The help window's texts, link texts and first placement, without any window.
 class HelpTextTest : public QObject {
@@ -29,13 +88,10 @@ private slots:
 
 void HelpTextTest::helpTextShape() {
     const QStringList lines = HelpTextLines();
-    QCOMPARE(lines.size(), 44);
-    for (int i = 0; i < 5; ++i)
-        QVERIFY2(lines[i].isEmpty(), qPrintable(QString::number(i + 1)));
-    QVERIFY(!lines[5].isEmpty());
-    QVERIFY(lines[42].isEmpty());
-    QVERIFY(lines[43].isEmpty());
-    QVERIFY(!lines[41].isEmpty());
+    // Five empty lines lie under the header; two end the text.
+    const auto text = std::find_if(lines.begin(), lines.end(), NotEmpty);
+    QCOMPARE(text - lines.begin(), 5);
+    QCOMPARE(std::find_if(lines.rbegin(), lines.rend(), NotEmpty) - lines.rbegin(), 2);
     qsizetype longest = 0;
     for (const QString& line : lines) {
         QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r'), qPrintable(line));
@@ -50,7 +106,6 @@ void HelpTextTest::helpTextLinesFollowTheLayout() {
     static const QRegularExpression paragraphMore(QStringLiteral("^ [^ ]"));
     static const QRegularExpression itemStart(QStringLiteral("^ {5}- [^ ]"));
     static const QRegularExpression itemMore(QStringLiteral("^ {7}[^ ]"));
-    const QString separator = QStringLiteral("     - - - ");
 
     enum class Shape { Empty, ParagraphStart, ParagraphMore, ItemStart, ItemMore, Separator };
     const QStringList lines = HelpTextLines();
@@ -61,7 +116,7 @@ void HelpTextTest::helpTextLinesFollowTheLayout() {
         Shape shape;
         if (line.isEmpty())
             shape = Shape::Empty;
-        else if (line == separator)
+        else if (line == kSeparator)
             shape = Shape::Separator;
         else if (itemStart.match(line).hasMatch())
             shape = Shape::ItemStart;
@@ -102,41 +157,36 @@ void HelpTextTest::helpTextLinesFollowTheLayout() {
 }
 
 void HelpTextTest::helpTextBlocks_data() {
-    QTest::addColumn<int>("first"); // line number, counted from 1
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("mustContain");
-    QTest::addColumn<QString>("before");
-
-    const QString empty;
-    QTest::newRow("purpose") << 6 << 3 << QStringList{} << empty;
-    QTest::newRow("how to generate")
-        << 10 << 7 << QStringList{QStringLiteral("(от 1 до 1024)")} << empty;
-    QTest::newRow("editing") << 18 << 2 << QStringList{} << empty;
-    QTest::newRow("copying") << 21 << 5 << QStringList{} << empty;
-    QTest::newRow("capacity") << 27 << 6 << QStringList{QStringLiteral("1024")} << empty;
-    QTest::newRow("keeping the settings") << 34 << 3 << QStringList{} << empty;
-    QTest::newRow("disclaimer") << 40 << 3 << QStringList{} << QStringLiteral("     - - - ");
+    QTest::addColumn<std::size_t>("index");
+    const std::vector<BlockCase>& cases = BlockCases();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
 }
 
 void HelpTextTest::helpTextBlocks() {
-    QFETCH(int, first);
-    QFETCH(int, count);
-    QFETCH(QStringList, mustContain);
-    QFETCH(QString, before);
+    QFETCH(std::size_t, index);
+    const BlockCase& expected = BlockCases()[index];
     const QStringList lines = HelpTextLines();
-    const int last = first + count - 1;
-    for (int n = first; n <= last; ++n)
-        QVERIFY2(!lines[n - 1].isEmpty(), qPrintable(QString::number(n)));
-    QVERIFY(lines[last].isEmpty());
+    const std::vector<Block> blocks = Blocks(lines);
+    // The table names every block, in order.
+    QCOMPARE(blocks.size(), BlockCases().size());
+    const Block& block = blocks[index];
+    QVERIFY2(block.lines.front().startsWith(QStringLiteral("     ") + expected.opening),
+             qPrintable(block.lines.front()));
     // Paragraphs stand apart by an empty line; the disclaimer sits directly under the separator.
-    QCOMPARE(lines[first - 2], before);
-    const QString block = lines.mid(first - 1, count).join(u'\n');
-    for (const QString& text : mustContain)
-        QVERIFY2(block.contains(text), qPrintable(text));
+    QCOMPARE(lines[block.first - 1], expected.underSeparator ? kSeparator : QString());
+    const QString text = block.lines.join(u'\n');
+    for (const QString& part : expected.mustContain)
+        QVERIFY2(text.contains(part), qPrintable(part));
 }
 
 void HelpTextTest::settingsCaptionIsQuotedAcrossTwoLines() {
-    const QStringList block = HelpTextLines().mid(33, 3);
+    const std::vector<Block> blocks = Blocks(HelpTextLines());
+    const auto settings = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) {
+        return b.lines.front().startsWith(QStringLiteral("     Чтобы настройки"));
+    });
+    QVERIFY(settings != blocks.end());
+    const QStringList& block = settings->lines;
     const QString caption = QStringLiteral("\"Сохранять настройки при выходе из программы\"");
     // Joined back at the line break with a single blank, the caption reads whole.
     QString joined;

@@ -1,12 +1,12 @@
 #include "ui/mainwindow/CountField.h"
 
-#include "support/KeyRecorder.h"
-#include "ui/app/Beep.h"
+#include "support/FieldWindow.h"
+#include "support/ManualStepTimer.h"
+#include "ui/app/KorvelStyle.h"
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,29 +17,15 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace korvel;
 
 namespace {
 
-// A window with a plain line edit, then two count fields, so the focus has somewhere to go.
-struct Window {
-    KeyRecorder host;
-    QLineEdit* before = new QLineEdit(&host);
-    CountField* field = new CountField(&host);
-    CountField* second = new CountField(&host);
-
-    Window() {
-        // Fixed places rather than a layout, like the main window's own controls.
-        host.resize(200, 120);
-        before->setGeometry(10, 10, 100, 21);
-        field->setGeometry(10, 40, 60, 21);
-        second->setGeometry(10, 70, 60, 21);
-        host.show();
-        host.activateWindow();
-    }
-};
+// Two count fields, so that the focus can move from one to the other.
+using Window = test::FieldWindow<CountField, CountField>;
 
 QPoint Centroid(const QPolygon& triangle) {
     return (triangle[0] + triangle[1] + triangle[2]) / 3;
@@ -64,17 +50,16 @@ void DragTo(QWidget* button, QPoint point) {
 
 class CountFieldTest : public QObject {
     Q_OBJECT
-    int beeps_ = 0;
     std::unique_ptr<Window> window_;
+    test::ManualStepTimer* clock_ = nullptr; // the first field's repeat, moved on by hand
 
 private slots:
-    void initTestCase() {
-        SetBeepHook([this] { ++beeps_; });
-    }
-    void cleanupTestCase() { SetBeepHook({}); }
     void init() {
-        beeps_ = 0;
-        window_ = std::make_unique<Window>();
+        window_ =
+            std::make_unique<Window>(QSize(200, 120), QRect(10, 40, 60, 21), QRect(10, 70, 60, 21));
+        auto clock = std::make_unique<test::ManualStepTimer>();
+        clock_ = clock.get();
+        window_->field->SpinButton()->SetRepeatTimer(std::move(clock));
         QVERIFY(QTest::qWaitForWindowActive(&window_->host));
     }
     void cleanup() { window_.reset(); }
@@ -156,7 +141,7 @@ private slots:
         QTest::keyClick(field, Qt::Key(key));
         QCOMPARE(field->text(), result);
         QVERIFY2(window_->host.keys.empty(), "the step key is used up by the field");
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void steppingApi() {
@@ -208,7 +193,7 @@ private slots:
                                     Qt::NoModifier);
         }
         QCOMPARE(field->text(), result);
-        QCOMPARE(beeps_, beeps);
+        QCOMPARE(window_->beeps, beeps);
     }
 
     void controlKeysEdit_data() {
@@ -260,7 +245,7 @@ private slots:
         field->setText(start);
         events.simulate(field);
         QCOMPARE(field->text(), result);
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void pasteIsNotFiltered_data() {
@@ -293,7 +278,7 @@ private slots:
         QCOMPARE(field->Value(), value);
         QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(field->text(), afterUp);
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void dialogKeysReachWindow_data() {
@@ -318,7 +303,7 @@ private slots:
         QCOMPARE(window_->host.keys.back(), key);
         QCOMPARE(field->text(), "2000");
         QVERIFY(field->hasFocus());
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void leavingClampsOnlyOutOfRange_data() {
@@ -355,7 +340,7 @@ private slots:
         field->setFocus();
         field->setText("2000");
         QTest::keyClick(field, Qt::Key_Tab);
-        QVERIFY(window_->second->hasFocus());
+        QVERIFY(window_->next->hasFocus());
         QCOMPARE(field->text(), "1024");
     }
 
@@ -384,8 +369,8 @@ private slots:
         CountField* field = window_->field;
         field->setText("1+5");
         if (backwards) {
-            window_->second->setFocus();
-            QTest::keyClick(window_->second, Qt::Key_Backtab, Qt::ShiftModifier);
+            window_->next->setFocus();
+            QTest::keyClick(window_->next, Qt::Key_Backtab, Qt::ShiftModifier);
         } else {
             window_->before->setFocus();
             QTest::keyClick(window_->before, Qt::Key_Tab);
@@ -478,7 +463,7 @@ private slots:
         QTest::mouseClick(button, mouseButton, {}, upHalf ? UpPoint(*field) : DownPoint(*field));
         QCOMPARE(field->text(), result);
         QCOMPARE(field->hasFocus(), mouseButton == Qt::LeftButton);
-        QVERIFY(!button->RepeatTimer().isActive());
+        QVERIFY(!button->RepeatTimer().IsActive());
         QCOMPARE(button->HeldHalf(), CountFieldButton::Half::None);
     }
 
@@ -486,28 +471,24 @@ private slots:
         CountField* field = window_->field;
         field->setText("5");
         CountFieldButton* button = field->SpinButton();
-        QElapsedTimer clock;
-        clock.start();
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
         QCOMPARE(field->text(), "6");
-        QVERIFY(button->RepeatTimer().isActive());
-        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kFirstRepeatMs);
+        QVERIFY(clock_->IsActive());
 
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
-        const qint64 first = clock.elapsed();
-        QVERIFY2(first >= 300, qPrintable(QString("first repeat after %1 ms").arg(first)));
-        QCOMPARE(button->RepeatTimer().interval(), CountFieldButton::kRepeatMs);
-
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("10"), 5000);
-        const qint64 threeMore = clock.elapsed() - first;
-        QVERIFY2(threeMore >= 200 && threeMore < 3000,
-                 qPrintable(QString("three repeats took %1 ms").arg(threeMore)));
+        // A single click never steps twice: the first repeat waits 400 ms, the next ones 100 ms.
+        clock_->Advance(399);
+        QCOMPARE(field->text(), "6");
+        clock_->Advance(1);
+        QCOMPARE(field->text(), "7");
+        clock_->Advance(299);
+        QCOMPARE(field->text(), "9");
+        clock_->Advance(1);
+        QCOMPARE(field->text(), "10");
 
         QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(!button->RepeatTimer().isActive());
-        const QString released = field->text();
-        QTest::qWait(300);
-        QCOMPARE(field->text(), released);
+        QVERIFY(!clock_->IsActive());
+        clock_->Advance(1000);
+        QCOMPARE(field->text(), "10");
     }
 
     void movingOffThePressedHalfPauses_data() {
@@ -525,36 +506,59 @@ private slots:
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
         QCOMPARE(field->text(), "6");
         DragTo(button, off);
-        QTest::qWait(700);
+        clock_->Advance(700);
         QCOMPARE(field->text(), "6");
 
+        // Back on the pressed half the steps resume at the running timer's next tick.
         DragTo(button, UpPoint(*field));
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 2000);
+        clock_->Advance(100);
+        QCOMPARE(field->text(), "7");
         DragTo(button, off);
-        const QString paused = field->text();
-        QTest::qWait(400);
-        QCOMPARE(field->text(), paused);
+        clock_->Advance(400);
+        QCOMPARE(field->text(), "7");
         QTest::mouseRelease(button, Qt::LeftButton, {}, off);
-        QVERIFY(!button->RepeatTimer().isActive());
-        QCOMPARE(beeps_, 0);
+        QVERIFY(!clock_->IsActive());
+        QCOMPARE(window_->beeps, 0);
     }
 
     void hidingEndsTheRepeat() {
         CountField* field = window_->field;
         CountFieldButton* button = field->SpinButton();
         QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(button->RepeatTimer().isActive());
+        QVERIFY(clock_->IsActive());
         field->hide();
-        QVERIFY(!button->RepeatTimer().isActive());
+        QVERIFY(!clock_->IsActive());
         field->show();
         field->setText("5");
-        QTest::qWait(600);
+        clock_->Advance(600);
         QCOMPARE(field->text(), "5");
+    }
+
+    // The program's own timer runs on the event loop: one real repeat, to see it wired up.
+    void realTimerRepeats() {
+        CountField* field = window_->next;
+        field->setText("5");
+        CountFieldButton* button = field->SpinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        QCOMPARE(button->RepeatTimer().Interval(), 400);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
+        QCOMPARE(button->RepeatTimer().Interval(), 100);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
+        QVERIFY(!button->RepeatTimer().IsActive());
+    }
+
+    void hintSaysTheRange() {
+        CountField* field = window_->field;
+        QCOMPARE(field->toolTip(), QStringLiteral("Введи число от 1 до 1024"));
+        QCOMPARE(field->toolTipDuration(), 2500);
+        // The hint wakes after half a second, by the application's style.
+        const KorvelStyle style;
+        QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
     }
 
     void buttonTakesFocusFromOtherField() {
         CountField* other = window_->field;
-        CountField* clicked = window_->second;
+        CountField* clicked = window_->next;
         clicked->setText("10");
         other->setFocus();
         other->setText("0");

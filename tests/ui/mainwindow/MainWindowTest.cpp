@@ -5,6 +5,7 @@
 #include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
 #include "generation/TOptions.h"
+#include "support/DefaultOther.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/MessageBox.h"
@@ -140,7 +141,7 @@ private slots:
         for (QCheckBox* off : {w.CB_LB, w.CB_RS, w.CB_RB, w.CB_O, w.CB_S})
             QVERIFY2(!off->isChecked(), qPrintable(off->objectName()));
         QVERIFY(!w.Edit_Other->isEnabled());
-        QCOMPARE(w.Edit_Other->text(), QStringLiteral("@#$%&№()[]{}=+-*/|\\`~\"'^!?.,:;_"));
+        QCOMPARE(w.Edit_Other->text(), QString::fromStdU16String(test::kDefaultOtherText));
         QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("5"));
         QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("10"));
         QVERIFY(w.Memo1->toPlainText().isEmpty());

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/OtherSymbolsField.h"
 
-#include "support/KeyRecorder.h"
-#include "ui/app/Beep.h"
+#include "support/DefaultOther.h"
+#include "support/FieldWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,41 +20,18 @@ using namespace korvel;
 
 namespace {
 
-struct Window {
-    KeyRecorder host;
-    QLineEdit* before = new QLineEdit(&host);
-    OtherSymbolsField* field = new OtherSymbolsField(&host);
-    QLineEdit* after = new QLineEdit(&host);
-
-    Window() {
-        host.resize(360, 120);
-        before->setGeometry(10, 10, 100, 21);
-        field->setGeometry(10, 40, 332, 20);
-        after->setGeometry(10, 70, 100, 21);
-        host.show();
-        host.activateWindow();
-    }
-};
-
-// The field's start text, as code-page-1251 bytes.
-const std::string kDefaultOther = "\x40\x23\x24\x25\x26\xB9\x28\x29\x5B\x5D\x7B\x7D\x3D\x2B\x2D\x2A"
-                                  "\x2F\x7C\x5C\x60\x7E\x22\x27\x5E\x21\x3F\x2E\x2C\x3A\x3B\x5F";
+using Window = test::FieldWindow<OtherSymbolsField>;
 
 } // namespace
 
 class OtherSymbolsFieldTest : public QObject {
     Q_OBJECT
-    int beeps_ = 0;
     std::unique_ptr<Window> window_;
 
 private slots:
-    void initTestCase() {
-        SetBeepHook([this] { ++beeps_; });
-    }
-    void cleanupTestCase() { SetBeepHook({}); }
     void init() {
-        beeps_ = 0;
-        window_ = std::make_unique<Window>();
+        window_ = std::make_unique<Window>(QSize(360, 120), QRect(10, 40, 332, 20),
+                                           QRect(10, 70, 100, 21));
         QVERIFY(QTest::qWaitForWindowActive(&window_->host));
         window_->field->setFocus();
     }
@@ -110,7 +87,7 @@ private slots:
         field->setText("x");
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key(key), text, modifiers);
         QCOMPARE(field->text(), inserted ? "x" + text : QString("x"));
-        QCOMPARE(beeps_, beeps);
+        QCOMPARE(window_->beeps, beeps);
     }
 
     void editingKeysStillWork() {
@@ -126,7 +103,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), "bb");
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void dialogKeysReachWindow_data() {
@@ -142,7 +119,7 @@ private slots:
         QTest::keyClick(field, Qt::Key(key));
         QCOMPARE(window_->host.keys, std::vector<int>{key});
         QCOMPARE(field->text(), "ab");
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void pasteDropsWhatCannotBeHeld_data() {
@@ -169,7 +146,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), "[" + kept + "]");
         QCOMPARE(field->cursorPosition(), 1 + kept.size());
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void insertAndDropAreFilteredToo_data() {
@@ -195,7 +172,7 @@ private slots:
             field->insert(incoming);
         }
         QCOMPARE(field->text(), QStringLiteral("=aб"));
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 
     void loadedTextSurvivesEdits() {
@@ -213,8 +190,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::newRow("default other symbols")
-            << QByteArray::fromStdString(kDefaultOther)
-            << QStringLiteral("@#$%&№()[]{}=+-*/|\\`~\"'^!?.,:;_");
+            << QByteArray::fromStdString(test::kDefaultOther)
+            << QString::fromStdU16String(test::kDefaultOtherText);
         QTest::newRow("russian") << QByteArray("\xC0\xFF\xA8\xB8") << QStringLiteral("АяЁё");
         QTest::newRow("upper irregular")
             << QByteArray("\x80\x88\x96\xA0") << QStringLiteral("Ђ€–\u00A0");
@@ -259,8 +236,8 @@ private slots:
         field->setText("abcdef");
         field->setCursorPosition(2);
         if (backwards) {
-            window_->after->setFocus();
-            QTest::keyClick(window_->after, Qt::Key_Backtab, Qt::ShiftModifier);
+            window_->next->setFocus();
+            QTest::keyClick(window_->next, Qt::Key_Backtab, Qt::ShiftModifier);
         } else {
             window_->before->setFocus();
             QTest::keyClick(window_->before, Qt::Key_Tab);

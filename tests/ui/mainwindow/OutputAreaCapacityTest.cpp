@@ -1,5 +1,6 @@
 // The largest batch the count fields allow, 9999 passwords of 9999 characters, held whole.
 
+#include "ui/app/KorvelFonts.h"
 #include "ui/mainwindow/OutputArea.h"
 
 #include <QFont>
@@ -34,9 +35,7 @@ void OutputAreaCapacityTest::largestBatchIsHeldWhole() {
     }
 
     OutputArea area;
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setPixelSize(13);
-    area.setFont(font);
+    area.setFont(MonoFont(13));
     area.resize(360, 166);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));

@@ -3,6 +3,8 @@
 
 #include "ui/mainwindow/OutputArea.h"
 
+#include "ui/app/KorvelFonts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -30,13 +32,8 @@ using namespace korvel;
 
 namespace {
 
-// The window gives the area its monospace font; the tests use the same one.
-QFont MonoFont(int pixelSize = 13) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(pixelSize);
-    return font;
-}
+// The window gives the area its monospace font at this size; the tests use the same one.
+constexpr int kFontPixels = 13;
 
 // lines random Latin passwords of chars letters each, joined by "\n" as the window passes them.
 QString Batch(int lines, int chars, quint32 seed = 1) {
@@ -59,7 +56,7 @@ public:
     RecordingWindow() : area(this), next(this) {
         resize(400, 240);
         area.setGeometry(16, 16, 360, 166);
-        area.setFont(MonoFont());
+        area.setFont(MonoFont(kFontPixels));
         next.setGeometry(16, 200, 100, 24);
     }
 
@@ -72,7 +69,7 @@ protected:
 };
 
 // Edits that first make a line too wide and then take the excess away again.
-enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines };
+enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLines, RemoveLastLine };
 
 // Where the caret stands before the character at position, in viewport coordinates, taken from
 // the line's own layout. (cursorRect() is no witness: for a centred line wider than the viewport
@@ -237,6 +234,8 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
     QTest::newRow("wide line split by Ctrl+Return") << int(Edit::TypeThenSplit);
     QTest::newRow("wide line pasted, then undone") << int(Edit::PasteThenUndo);
     QTest::newRow("wide line deleted with parts of its neighbours") << int(Edit::DeleteAcrossLines);
+    // The layout remembers the widest line by its number, and that number is gone with it.
+    QTest::newRow("wide last line removed with its break") << int(Edit::RemoveLastLine);
 }
 
 void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
@@ -284,6 +283,18 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
         area.setTextCursor(cursor);
         QTest::keyClick(&area, Qt::Key_Delete);
         QCOMPARE(area.toPlainText(), QStringLiteral("abyz\ndef"));
+        break;
+    case Edit::RemoveLastLine:
+        QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&area, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(&area, QString(fit + 1, QLatin1Char('x')));
+        QVERIFY(!area.LinesCentred());
+        area.repaint();
+        cursor.setPosition(LineEnd(area, 1));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        area.setTextCursor(cursor);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QCOMPARE(area.toPlainText(), QStringLiteral("abc\ndef"));
         break;
     }
 
@@ -333,7 +344,7 @@ void OutputAreaTest::boxOrFontChangeRechecksTheWidth() {
     QVERIFY(XOf(area, 0) >= 0);
 
     area.resize(360, area.height());
-    area.setFont(MonoFont());
+    area.setFont(MonoFont(kFontPixels));
     QVERIFY(area.LinesCentred());
 }
 
