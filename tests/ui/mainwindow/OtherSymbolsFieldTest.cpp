@@ -287,7 +287,7 @@ private slots:
         // The arrow stays in the field (the modifier keys themselves pass on).
         for (int passed : window_->host.keys)
             QVERIFY(passed != Qt::Key_Up && passed != Qt::Key_Down);
-        QCOMPARE(beeps_, 0);
+        QCOMPARE(window_->beeps, 0);
     }
 };
 
