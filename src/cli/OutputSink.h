@@ -17,7 +17,11 @@ struct WriteResult {
 // Where the passwords go: standard output in the program, a string in tests.
 class OutputSink {
 public:
+    OutputSink() = default;
     virtual ~OutputSink() = default;
+    // Used only through a reference: a copy would slice off where the bytes go.
+    OutputSink(const OutputSink&) = delete;
+    OutputSink& operator=(const OutputSink&) = delete;
 
     // Writes all of bytes or reports why not. A failure may leave a first part written.
     virtual WriteResult Write(std::string_view bytes) = 0;

@@ -28,7 +28,7 @@ struct StreamShape {
 class PasswordStream {
 public:
     // A block holds at least this many bytes of passwords and line ends before it is written.
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
     // pool: code-page-1251 bytes, not empty, shorter than 2^32.
     PasswordStream(std::string_view pool, const CharacterGroups& groups, const StreamShape& shape);
