@@ -4,6 +4,8 @@
 #   scripts/deps.sh test    the above, plus GoogleTest, Google Benchmark, clang's fuzzer runtime,
 #                           Xvfb and the tools that drive the real program, and the desktop-file
 #                           validators
+#   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
+#                           build the Windows libraries from Debian's source packages
 set -euo pipefail
 
 build_pkgs=(
@@ -20,9 +22,24 @@ test_pkgs=(
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test
 )
+windows_pkgs=(
+  g++-mingw-w64-x86-64-posix       # posix threads, for std::thread and std::mutex
+  wine64                           # runs the Windows tests
+  cmake ninja-build
+  dpkg-dev                         # dpkg-source, which apt-get source unpacks with
+  autoconf automake libtool        # Debian's libsodium source has no configure script
+  googletest                       # /usr/src/googletest
+  libsodium-dev                    # its version names the libsodium source to fetch
+  qt6-base-dev qt6-base-dev-tools  # the host's moc, rcc and uic, which the Windows Qt builds with
+  xvfb xauth                       # a display for the windows platform plugin's tests
+)
 
-want=("${build_pkgs[@]}")
-[ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")
+case "${1:-build}" in
+  build) want=("${build_pkgs[@]}") ;;
+  test) want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  *) echo "usage: scripts/deps.sh [build|test|windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do
