@@ -16,3 +16,9 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions='$PWD/scripts/lsan.supp'" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+# --- Windows ---------------------------------------------------------------------------------------
+# The core and settings suites cross-built with mingw-w64 and run under wine (minutes); then the
+# program and every test when the Windows Qt SDK is already in the cache, else one line saying so.
+# Qt itself is never built from here: it takes about 50 minutes (scripts/windows.sh sdk).
+scripts/windows.sh ci

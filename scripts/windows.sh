@@ -333,25 +333,31 @@ status() {
   done
 }
 
-case "$stage" in
-  deps) install_deps ;;
-  core) install_deps; set_paths; core ;;
-  sdk) install_deps; set_paths; build_qt ;;
-  gui) install_deps; set_paths; gui ;;
-  full) install_deps; set_paths; core; build_qt; gui ;;
-  ci)
-    install_deps
-    set_paths
-    core
-    if qt_ready; then
-      gui
-    else
-      echo "Windows GUI build and tests skipped: no Qt SDK in $qt_dir (scripts/windows.sh sdk builds it, about 50 minutes)."
-    fi
-    ;;
-  status) set_paths; status ;;
-  *)
-    sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//' >&2
-    exit 2
-    ;;
-esac
+# The whole file is read before anything runs, so editing it while a long build runs is safe.
+main() {
+  case "$stage" in
+    deps) install_deps ;;
+    core) install_deps; set_paths; core ;;
+    sdk) install_deps; set_paths; build_qt ;;
+    gui) install_deps; set_paths; gui ;;
+    full) install_deps; set_paths; core; build_qt; gui ;;
+    ci)
+      install_deps
+      set_paths
+      core
+      if qt_ready; then
+        gui
+      else
+        echo "Windows GUI build and tests skipped: no Qt SDK in $qt_dir (scripts/windows.sh sdk builds it, about 50 minutes)."
+      fi
+      ;;
+    status) set_paths; status ;;
+    *)
+      sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//' >&2
+      exit 2
+      ;;
+  esac
+}
+
+main "$@"
+exit
