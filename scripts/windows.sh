@@ -294,7 +294,8 @@ core() {
 
 run_tests() {
   local rc=0
-  ctest --test-dir "$1" --output-on-failure -j "$(nproc)" || rc=$?
+  # A test that hangs under wine (a dialog nobody can see) fails instead of holding up CI.
+  ctest --test-dir "$1" --output-on-failure -j "$(nproc)" --timeout 600 || rc=$?
   "$wineserver" -w </dev/null
   return $rc
 }
@@ -315,7 +316,7 @@ gui() {
   cmake --build "$dir" -j "$(nproc)"
   use_wine "$wine_prefix"
   export WINEPATH="$runtime_dlls;$(windows_path "$qt_dir/prefix/bin")"
-  export QT_PLUGIN_PATH=$qt_dir/prefix/plugins
+  export QT_PLUGIN_PATH=$(windows_path "$qt_dir/prefix/plugins")
   run_tests "$dir"
 }
 
