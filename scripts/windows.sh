@@ -92,6 +92,8 @@ set_paths() {
   qt_dir=$cache/qtbase-$qt_version
   wine_prefix=$cache/wine
   # The compiler's runtime DLLs (libstdc++, libgcc, winpthread), for wine's PATH.
+  # The SDK's own copy of the toolchain file: a build left half done goes on from any clone.
+  sdk_toolchain=$cache/toolchain/$(basename "$toolchain")
   runtime_dlls="$(windows_path "$(dirname "$("$triple-gcc-posix" -print-libgcc-file-name)")");$(windows_path "/usr/$triple/lib")"
 }
 
@@ -116,6 +118,11 @@ fetch_source() {
     touch "$dir/src/.unpacked"
   fi
   find "$dir/src" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+copy_toolchain() {
+  mkdir -p "$(dirname "$sdk_toolchain")"
+  cmp -s "$toolchain" "$sdk_toolchain" || cp "$toolchain" "$sdk_toolchain"
 }
 
 # Runs a build step with its output appended to a log; on failure shows the log's end.
@@ -157,8 +164,9 @@ build_gtest() {
   echo "== SDK: GoogleTest $gtest_version for Windows into $gtest_dir"
   rm -rf "$gtest_dir/build" "$gtest_dir/prefix"
   mkdir -p "$gtest_dir"
+  copy_toolchain
   logged "$gtest_dir/build.log" cmake -S /usr/src/googletest -B "$gtest_dir/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_dir/prefix" -DBUILD_GMOCK=OFF
   logged "$gtest_dir/build.log" cmake --build "$gtest_dir/build" -j "$(nproc)"
   logged "$gtest_dir/build.log" cmake --install "$gtest_dir/build"
@@ -175,11 +183,19 @@ build_qt() {
   echo "== SDK: qtbase $qt_version for Windows into $qt_dir ($(date -u +%H:%M:%S) UTC)"
   local src
   src=$(fetch_source "$qt_dir" qt6-base "$qt_version")
+  copy_toolchain
+  # A build folder configured with a toolchain file that is gone cannot go on.
+  local used
+  used=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$qt_dir/build/CMakeCache.txt" 2>/dev/null || true)
+  if [ -n "$used" ] && [ ! -f "$used" ]; then
+    echo "The half-built qtbase was configured with $used, which is gone: starting it anew."
+    rm -rf "$qt_dir/build"
+  fi
   if [ ! -f "$qt_dir/build/build.ninja" ]; then
     # FEATURE_opengl=OFF alone leaves dynamic OpenGL on, which qwindowswindow.cpp does not build
     # with; INPUT_opengl=no turns off both.
     cmake -S "$src" -B "$qt_dir/build" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
