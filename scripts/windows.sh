@@ -310,6 +310,10 @@ core() {
 
 run_tests() {
   local rc=0
+  # One server for the whole run, started before the first test and kept for a few seconds after
+  # each: two tests starting a server at once, or one connecting while an idle server quits,
+  # fail with "wine client error ... Connection reset by peer".
+  "$wineserver" -p5 </dev/null >/dev/null 2>&1 || true
   # A test that hangs under wine (a dialog nobody can see) fails instead of holding up CI.
   ctest --test-dir "$1" --output-on-failure -j "$(nproc)" --timeout 600 || rc=$?
   "$wineserver" -w </dev/null
