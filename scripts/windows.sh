@@ -174,8 +174,9 @@ build_gtest() {
   touch "$gtest_dir/.done"
 }
 
-# Core, Gui, Widgets, Test and the windows platform plugin; the host's Qt of the same version
-# supplies moc, rcc and uic.
+# Core, Gui, Widgets, Test and the windows platform plugin (with the offscreen and minimal ones
+# that Qt builds everywhere; not the Direct2D one); the host's Qt of the same version supplies moc,
+# rcc and uic.
 build_qt() {
   [ -f "$qt_dir/.done" ] && return 0
   lock qtbase
@@ -203,7 +204,7 @@ build_qt() {
       -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
       -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
       -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
-      -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql=OFF \
+      -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF \
       -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
   fi
   cmake --build "$qt_dir/build" -j "$(nproc)"
