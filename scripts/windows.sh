@@ -26,6 +26,9 @@ triple=x86_64-w64-mingw32
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 # Raise when a step below changes what lands in the SDK.
 recipe=1
+# Whether `ci` (and so scripts/test.sh) builds the program and runs every test under wine once the
+# Qt SDK is there. "no" until those suites have been brought up under wine.
+gui_in_ci=no
 
 # --- Debian packages ------------------------------------------------------------------------------
 
@@ -367,10 +370,12 @@ main() {
       install_deps
       set_paths
       core
-      if qt_ready; then
-        gui
-      else
+      if ! qt_ready; then
         echo "Windows GUI build and tests skipped: no Qt SDK in $qt_dir (scripts/windows.sh sdk builds it, about 50 minutes)."
+      elif [ "$gui_in_ci" != yes ]; then
+        echo "Windows GUI build and tests skipped: the Qt SDK is built, but the GUI suites do not yet run under wine (scripts/windows.sh gui)."
+      else
+        gui
       fi
       ;;
     status) set_paths; status ;;
