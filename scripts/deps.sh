@@ -6,6 +6,8 @@
 #                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
 #                           for the log-off test, the desktop-file validators, the Debian package
 #                           tools and the accessibility bus; groff and pwgen for korvel-cli
+#   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
+#                           build the Windows libraries from Debian's source packages
 set -euo pipefail
 
 build_pkgs=(
@@ -32,9 +34,24 @@ test_pkgs=(
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
                                                      # its reader: what a screen reader hears
 )
+windows_pkgs=(
+  g++-mingw-w64-x86-64-posix       # posix threads, for std::thread and std::mutex
+  wine64                           # runs the Windows tests
+  cmake ninja-build
+  dpkg-dev                         # dpkg-source, which apt-get source unpacks with
+  autoconf automake libtool        # Debian's libsodium source has no configure script
+  googletest                       # /usr/src/googletest
+  libsodium-dev                    # its version names the libsodium source to fetch
+  qt6-base-dev qt6-base-dev-tools  # the host's moc, rcc and uic, which the Windows Qt builds with
+  xvfb xauth                       # a display for the windows platform plugin's tests
+)
 
-want=("${build_pkgs[@]}")
-[ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")
+case "${1:-build}" in
+  build) want=("${build_pkgs[@]}") ;;
+  test) want=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  *) echo "usage: scripts/deps.sh [build|test|windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -33,3 +33,9 @@ echo "== build and tests: sanitize"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
+
+# --- Windows ---------------------------------------------------------------------------------------
+# The core and settings suites cross-built with mingw-w64 and run under wine (minutes); then the
+# program and every test when the Windows Qt SDK is already in the cache, else one line saying so.
+# Qt itself is never built from here: it takes about 50 minutes (scripts/windows.sh sdk).
+scripts/windows.sh ci

@@ -347,9 +347,15 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     const QRect headerPlace = header->geometry();
     const QRect linkPlace = child<QLabel>("SText_Site")->geometry();
     QCOMPARE(memo->geometry(), form->rect());
-    // In its normal state the window cannot be dragged to another size.
-    QCOMPARE(form->minimumSize(), QSize(392, 423));
-    QCOMPARE(form->maximumSize(), QSize(392, 423));
+    // In its normal state the window cannot be dragged to another size: Windows gives it a frame
+    // without a sizing border, other window systems equal minimum and maximum sizes.
+    QCOMPARE(form->size(), QSize(392, 423));
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        QVERIFY(form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    } else {
+        QCOMPARE(form->minimumSize(), QSize(392, 423));
+        QCOMPARE(form->maximumSize(), QSize(392, 423));
+    }
 
     form->showMaximized();
     QTRY_VERIFY(form->width() > 392 && form->height() > 423);

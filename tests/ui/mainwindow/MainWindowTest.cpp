@@ -43,8 +43,10 @@ struct Message {
     QMessageBox::Icon icon;
 };
 
+// From UTF-16, so a folder named in any script (a Cyrillic TEMP on Windows) stays the same folder:
+// on Windows the local 8-bit encoding of QFile::encodeName may not hold its characters.
 std::filesystem::path ToPath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return std::filesystem::path(name.toStdU16String());
 }
 
 std::chrono::system_clock::time_point FixedClock() {

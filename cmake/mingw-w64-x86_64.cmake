@@ -1,0 +1,30 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix: the
+# posix thread model, which std::thread and std::mutex need).
+#
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#     -DKORVEL_WINDOWS_SDK="<prefix>;<prefix>..."
+#
+# KORVEL_WINDOWS_SDK lists the install folders of the Windows libraries (libsodium, GoogleTest,
+# Qt) that scripts/windows.sh builds; they are searched instead of the host's libraries. Tests run
+# under wine when it is installed.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(KORVEL_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${KORVEL_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KORVEL_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${KORVEL_MINGW_TRIPLE}-windres)
+
+# try_compile projects read this file again; hand them the SDK list too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORVEL_WINDOWS_SDK)
+set(CMAKE_FIND_ROOT_PATH /usr/${KORVEL_MINGW_TRIPLE} ${KORVEL_WINDOWS_SDK})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Debian's wine64 package has no wine on PATH; its loader lives in /usr/lib/wine.
+find_program(KORVEL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(KORVEL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEL_WINE})
+endif()
