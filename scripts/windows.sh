@@ -161,16 +161,18 @@ build_sodium() {
 }
 
 build_gtest() {
-  [ -f "$gtest_dir/.done" ] && return 0
+  # GoogleMock came in later: a cache without it is built again.
+  gtest_ready() { [ -f "$gtest_dir/.done" ] && [ -f "$gtest_dir/prefix/lib/libgmock.a" ]; }
+  gtest_ready && return 0
   lock googletest
-  [ -f "$gtest_dir/.done" ] && return 0
+  gtest_ready && return 0
   echo "== SDK: GoogleTest $gtest_version for Windows into $gtest_dir"
   rm -rf "$gtest_dir/build" "$gtest_dir/prefix"
   mkdir -p "$gtest_dir"
   copy_toolchain
   logged "$gtest_dir/build.log" cmake -S /usr/src/googletest -B "$gtest_dir/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$gtest_dir/prefix" -DBUILD_GMOCK=OFF
+    -DCMAKE_INSTALL_PREFIX="$gtest_dir/prefix" -DBUILD_GMOCK=ON
   logged "$gtest_dir/build.log" cmake --build "$gtest_dir/build" -j "$(nproc)"
   logged "$gtest_dir/build.log" cmake --install "$gtest_dir/build"
   rm -rf "$gtest_dir/build"

@@ -142,14 +142,16 @@ ProgramFolderFacts LookAtProgramFolder(const fs::path& folder) {
 std::optional<std::string> NativeEnvironment(std::string_view name) {
 #ifdef _WIN32
     const std::wstring wideName = WideFromUtf8(name);
-    wchar_t* value = nullptr;
-    std::size_t length = 0;
-    if (_wdupenv_s(&value, &length, wideName.c_str()) == 0 && value != nullptr && *value != L'\0') {
-        std::string text = Utf8FromWide(value);
-        std::free(value);
-        return text;
+    // The system's own copy of the environment, in UTF-16: the C library's may hold the ANSI one.
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size > 1) {
+        std::wstring value(size, L'\0');
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+        if (length > 0 && length < size) {
+            value.resize(length);
+            return Utf8FromWide(value.c_str());
+        }
     }
-    std::free(value);
     if (name == "APPDATA") {
         PWSTR folder = nullptr;
         std::optional<std::string> found;

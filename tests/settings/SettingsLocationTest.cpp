@@ -44,13 +44,11 @@ fs::path KorvelFileIn(const std::string& folder) {
     return (FromUtf8(folder) / "Korvel" / "Korvel.ini").make_preferred();
 }
 
+#ifndef _WIN32
 bool RunningAsRoot() {
-#ifdef _WIN32
-    return false;
-#else
     return ::geteuid() == 0;
-#endif
 }
+#endif
 
 // ---- PerUserSettingsPath ------------------------------------------------------------------------
 
