@@ -197,21 +197,22 @@ build_qt() {
     echo "The half-built qtbase was configured with $used, which is gone: starting it anew."
     rm -rf "$qt_dir/build"
   fi
-  if [ ! -f "$qt_dir/build/build.ninja" ]; then
-    # FEATURE_opengl=OFF alone leaves dynamic OpenGL on, which qwindowswindow.cpp does not build
-    # with; INPUT_opengl=no turns off both.
-    cmake -S "$src" -B "$qt_dir/build" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" \
-      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-      -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF \
-      -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-      -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
-      -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
-      -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF \
-      -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
-  fi
+  # Configured on every run, so that a changed option reaches a half-built tree too.
+  # FEATURE_opengl=OFF alone leaves dynamic OpenGL on, which qwindowswindow.cpp does not build
+  # with; INPUT_opengl=no turns off both. Tablet events need wintab.h, which Debian's source
+  # leaves out for its licence.
+  cmake -S "$src" -B "$qt_dir/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF \
+    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_tabletevent=OFF \
+    -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
   cmake --build "$qt_dir/build" -j "$(nproc)"
   cmake --install "$qt_dir/build" >/dev/null
   touch "$qt_dir/.done"
