@@ -39,8 +39,8 @@ fs::path PathFromUtf8(const std::string& text) {
 }
 
 // The conventions' own notions of an absolute path, spelled out so that both can be checked on
-// either system: the XDG specification ignores a relative value, and a relative %APPDATA% would
-// make the file depend on the working directory.
+// either system: freedesktop.org's base directory rules ignore a relative value, and a relative
+// %APPDATA% would make the file depend on the working directory.
 bool IsAbsoluteFor(SettingsConvention convention, std::string_view value) {
     if (convention == SettingsConvention::Xdg)
         return !value.empty() && value.front() == '/';

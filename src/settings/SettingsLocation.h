@@ -61,7 +61,7 @@ std::optional<std::string> NativeEnvironment(std::string_view name);
 std::filesystem::path SettingsPathFor(const std::filesystem::path& programFolder);
 
 // Run right before a save: creates the folders the settings file is to lie in when they are
-// missing (on POSIX with mode 0700, as the XDG base directory specification asks), so that the
+// missing (on POSIX with mode 0700, as freedesktop.org's base directory rules ask), so that the
 // per-user file can come into being on the first save. Nothing happens when the folder is there.
 // False when a folder could not be created; the save that follows then reports the file.
 bool PrepareSettingsFolder(const std::filesystem::path& settingsPath);

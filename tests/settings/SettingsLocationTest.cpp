@@ -297,7 +297,7 @@ TEST_F(ProgramFolderTest, PrepareCreatesTheMissingFolders) {
     EXPECT_TRUE(fs::is_directory(file.parent_path()));
     EXPECT_FALSE(fs::exists(file)) << "the folder only, the file comes with the save";
 #ifndef _WIN32
-    // Private to the user, as the XDG base directory specification asks.
+    // Private to the user, as freedesktop.org's base directory rules ask.
     for (const fs::path& made : {file.parent_path(), file.parent_path().parent_path()}) {
         struct stat info {};
         ASSERT_EQ(::stat(made.c_str(), &info), 0);
