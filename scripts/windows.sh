@@ -93,7 +93,8 @@ set_paths() {
   sodium_dir=$cache/libsodium-$sodium_version
   gtest_dir=$cache/googletest-$gtest_version
   qt_dir=$cache/qtbase-$qt_version
-  wine_prefix=$cache/wine
+  # A second prefix keeps two test runs at once from waiting on each other's wine server.
+  wine_prefix=${KORVEL_WINE_PREFIX:-$cache/wine}
   # The compiler's runtime DLLs (libstdc++, libgcc, winpthread), for wine's PATH.
   # The SDK's own copy of the toolchain file: a build left half done goes on from any clone.
   sdk_toolchain=$cache/toolchain/$(basename "$toolchain")
