@@ -2,6 +2,7 @@
 
 #include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/FilePath.h"
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
 #include "ui/app/WindowPlacement.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QWidget>
 
 #include <filesystem>
@@ -22,14 +22,6 @@
 namespace korvel {
 
 namespace {
-
-std::filesystem::path ToPath(const QString& name) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(name.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-#endif
-}
 
 // The starter of the program may ask for a maximised or a minimised first showing; Windows passes
 // that request in the start-up information. Elsewhere nothing asks, and the window opens normal.
@@ -67,7 +59,7 @@ std::unique_ptr<TForm1> StartKorvel() {
     // The settings live beside the executable, wherever the program was started from; only a
     // copy in a folder the user cannot write keeps them in the per-user file instead.
     auto form1 = std::make_unique<TForm1>(
-        korvel::SettingsPathFor(ToPath(QCoreApplication::applicationDirPath())));
+        korvel::SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
     Form1 = form1.get();
     // A child of the main window, so it leaves the screen when the main window is minimised and
     // is destroyed before it at the end.

@@ -4,6 +4,7 @@
 
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/FilePath.h"
 #include "ui/helpwindow/Unit2.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
@@ -62,10 +63,6 @@ bool IsQtScrollAreaPart(const Node& node) {
     const QString name = node.key.mid(node.key.lastIndexOf(u'/') + 1);
     return node.role == QAccessible::ScrollBar ||
            (node.role == QAccessible::Client && name.startsWith(QLatin1String("qt_scrollarea_")));
-}
-
-std::filesystem::path ToPath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
 // The whole accessibility tree of both windows, as a screen reader reads it. The help window's
@@ -129,7 +126,7 @@ private:
 
     // The windows as start-up makes them: the help window is owned by the main window.
     void Open() {
-        form1_ = std::make_unique<TForm1>(ToPath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        form1_ = std::make_unique<TForm1>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
         Form1 = form1_.get();
         Form2 = new TForm2(Form1);
         Form1->show();

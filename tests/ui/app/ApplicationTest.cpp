@@ -3,6 +3,7 @@
 // session delivered as the platform delivers it.
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/FilePath.h"
 #include "ui/app/KorvelApplication.h"
 #include "ui/app/MessageBox.h"
 #include "ui/app/PlatformTranslations.h"
@@ -35,10 +36,6 @@ using namespace korvel;
 namespace {
 
 QString programPath;
-
-std::filesystem::path ToPath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
 
 QByteArray Contents(const QString& path) {
     QFile file(path);
@@ -136,7 +133,7 @@ private slots:
     void ordinaryCloseSaves() {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
-        TForm1 form(ToPath(ini));
+        TForm1 form(ToFilePath(ini));
         form.show();
         form.CB_S->setChecked(true);
         form.CB_LB->setChecked(true);
@@ -172,7 +169,7 @@ private slots:
         QStringList boxes;
         SetMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
 
-        auto form = std::make_unique<TForm1>(ToPath(ini));
+        auto form = std::make_unique<TForm1>(ToFilePath(ini));
         Form1 = form.get();
         Form2 = new TForm2(form.get());
         form->show();

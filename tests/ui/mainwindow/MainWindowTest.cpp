@@ -8,6 +8,7 @@
 #include "support/DefaultOther.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
+#include "ui/app/FilePath.h"
 #include "ui/app/MessageBox.h"
 #include "ui/helpwindow/Unit2.h"
 #include "ui/mainwindow/CountField.h"
@@ -42,12 +43,6 @@ struct Message {
     QString text;
     QMessageBox::Icon icon;
 };
-
-// From UTF-16, so a folder named in any script (a Cyrillic TEMP on Windows) stays the same folder:
-// on Windows the local 8-bit encoding of QFile::encodeName may not hold its characters.
-std::filesystem::path ToPath(const QString& name) {
-    return std::filesystem::path(name.toStdU16String());
-}
 
 std::chrono::system_clock::time_point FixedClock() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(1234567));
@@ -99,7 +94,7 @@ private:
             qWarning("main window did not become active");
         return *form_;
     }
-    TForm1& Open() { return Open(ToPath(IniPath())); }
+    TForm1& Open() { return Open(ToFilePath(IniPath())); }
 
     QWidget* Named(const QString& name) const {
         return name == QLatin1String("Form1") ? form_.get() : form_->findChild<QWidget*>(name);
@@ -449,7 +444,7 @@ private slots:
             QFile file(blocker);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const auto settings = ToPath(blocker) / "Korvel.ini";
+        const auto settings = ToFilePath(blocker) / "Korvel.ini";
         TForm1& w = Open(settings);
         w.CB_S->setChecked(true);
         w.CB_LB->setChecked(true);

@@ -2,6 +2,7 @@
 // then: an installed copy's ~/.config/Korvel comes into being when choices are kept.
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/FilePath.h"
 #include "ui/app/MessageBox.h"
 #include "ui/mainwindow/Unit1.h"
 
@@ -14,14 +15,6 @@
 #include <memory>
 
 using namespace korvel;
-
-namespace {
-
-std::filesystem::path ToPath(const QString& name) {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-}
-
-} // namespace
 
 class SettingsFolderTest : public QObject {
     Q_OBJECT
@@ -45,7 +38,7 @@ private slots:
     void cleanup() { SetMessageHook({}); }
 
     void closeWithoutSave_createsNoFolder() {
-        TForm1 window(ToPath(IniPath()));
+        TForm1 window(ToFilePath(IniPath()));
         window.show();
         QVERIFY(window.close());
         QVERIFY(!QDir(dir_.filePath(QStringLiteral("config"))).exists());
@@ -54,7 +47,7 @@ private slots:
 
     void firstSave_createsTheFolderAndTheFile() {
         {
-            TForm1 window(ToPath(IniPath()));
+            TForm1 window(ToFilePath(IniPath()));
             window.show();
             window.CB_S->setChecked(true);
             window.CB_RB->setChecked(true);
@@ -67,7 +60,7 @@ private slots:
         QVERIFY2(saved.contains("CB_S=1") && saved.contains("CB_RB=1"), saved.constData());
 
         // And the next start finds the choices there.
-        TForm1 again(ToPath(IniPath()));
+        TForm1 again(ToFilePath(IniPath()));
         QVERIFY(again.CB_S->isChecked());
         QVERIFY(again.CB_RB->isChecked());
     }
@@ -76,7 +69,7 @@ private slots:
         QFile blocker(dir_.filePath(QStringLiteral("config")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TForm1 window(ToPath(IniPath()));
+        TForm1 window(ToFilePath(IniPath()));
         window.show();
         window.CB_S->setChecked(true);
         QVERIFY(!window.close());
