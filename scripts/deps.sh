@@ -44,6 +44,7 @@ windows_pkgs=(
   libsodium-dev                    # its version names the libsodium source to fetch
   qt6-base-dev qt6-base-dev-tools  # the host's moc, rcc and uic, which the Windows Qt builds with
   xvfb xauth                       # a display for the windows platform plugin's tests
+  fonts-wine fonts-liberation2     # the faces the window asks for on Windows, under wine
 )
 
 case "${1:-build}" in

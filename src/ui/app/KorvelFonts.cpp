@@ -18,8 +18,11 @@ QFont Font(const QStringList& families, int pixels, bool bold) {
 
 QFont SansFont(int pixels, bool bold) {
 #ifdef Q_OS_WIN
-    return Font({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}, pixels,
-                bold);
+    // "MS Sans Serif" is a bitmap face on Windows, which Qt does not draw; its TrueType twin
+    // comes with Windows 10 and 11, wine's own fonts bring one under the old name.
+    return Font({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+                 QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")},
+                pixels, bold);
 #else
     return Font({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, pixels, bold);
 #endif
@@ -27,7 +30,8 @@ QFont SansFont(int pixels, bool bold) {
 
 QFont MonoFont(int pixels) {
 #ifdef Q_OS_WIN
-    QFont font = Font({QStringLiteral("Courier New")}, pixels, false);
+    QFont font =
+        Font({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, pixels, false);
 #else
     QFont font = Font({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
                       pixels, false);
@@ -38,7 +42,8 @@ QFont MonoFont(int pixels) {
 
 QFont SerifFont(int pixels, bool bold) {
 #ifdef Q_OS_WIN
-    return Font({QStringLiteral("Times New Roman")}, pixels, bold);
+    return Font({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, pixels,
+                bold);
 #else
     return Font({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}, pixels, bold);
 #endif

@@ -1,6 +1,7 @@
 #include "ui/helpwindow/Unit2.h"
 
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelAccessibility.h"
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MakerInfo.h"
@@ -64,10 +65,6 @@ void MakeLink(QLabel* label, const QRect& place) {
     MarkAsLink(label);
 }
 
-bool OnWindowsPlatform() {
-    return QGuiApplication::platformName() == QLatin1String("windows");
-}
-
 // The help window belongs to the main window: no taskbar entry of its own, and it leaves the
 // screen when the main window is minimised. On Windows every top-level window with a parent is
 // owned by it. X11 knows only the transient-for link (WM_TRANSIENT_FOR), and Qt writes that for
@@ -92,7 +89,7 @@ TForm2::TForm2(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(SansFont(11));
     resize(kClientSize);
-    KeepClientSize();
+    KeepClientSize(*this, kClientSize);
 
     // Created in this order so that each lies over the ones before it: the header and the
     // texts are siblings over the help text, not inside its viewport, so they stay in place
@@ -241,23 +238,8 @@ void TForm2::resizeEvent(QResizeEvent* event) {
 
 void TForm2::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
-        KeepClientSize();
+        KeepClientSize(*this, kClientSize);
     QWidget::changeEvent(event);
-}
-
-// The window has a fixed size that cannot be dragged, yet it can be maximised. Windows knows
-// exactly that: a thin dialog border without the sizing frame, which the window flags ask for.
-// Other window systems only know minimum and maximum sizes; equal ones stop dragging, and they
-// are lifted while the window is maximised so that it can fill the screen.
-void TForm2::KeepClientSize() {
-    if (OnWindowsPlatform())
-        return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(kClientSize);
-    }
 }
 
 // The header's town and date are placed by blanks. The fonts here run wider than the ones the

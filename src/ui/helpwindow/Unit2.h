@@ -39,7 +39,6 @@ private:
     void SText_SiteClick();
     void SText_PostClick();
 
-    void KeepClientSize();
     void FitHeaderLine();
 
     QPlainTextEdit* Memo1 = nullptr;

@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FailureReport.h"
+#include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MessageBox.h"
 #include "ui/app/SessionEnd.h"
@@ -42,6 +43,8 @@ namespace korvel {
 TForm1* Form1 = nullptr;
 
 namespace {
+
+constexpr QSize kClientSize(392, 409);
 
 // The other-symbols field's text at start, as code-page-1251 bytes: @#$%&№()[]{}=+-*/|\`~"'^!?.,:;_
 constexpr char kDefaultOther[] = "\x40\x23\x24\x25\x26\xB9\x28\x29\x5B\x5D\x7B\x7D\x3D\x2B\x2D\x2A"
@@ -79,7 +82,7 @@ TForm1::TForm1(std::filesystem::path settingsPath, std::unique_ptr<korvel::Rando
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(std::move(settingsPath)), source_(std::move(source)) {
     if (!source_)
         source_ = std::make_unique<korvel::SecureRandom>();
@@ -98,7 +101,8 @@ void TForm1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
     setFont(SansFont(11));
-    setFixedSize(392, 409);
+    resize(kClientSize);
+    KeepClientSize(*this, kClientSize);
 
     // Created in this order, so that where siblings overlap the later one lies above.
     Memo1 = new OutputArea(this);
@@ -292,6 +296,13 @@ void TForm1::FormClose() {
     if (CB_S->isChecked())
         korvel::PrepareSettingsFolder(settings_.Path());
     korvel::SaveSettings(settings_, *this);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    // Started maximised, the window fills the screen around its controls.
+    if (event->type() == QEvent::WindowStateChange)
+        KeepClientSize(*this, kClientSize);
+    QWidget::changeEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

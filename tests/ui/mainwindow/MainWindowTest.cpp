@@ -538,6 +538,30 @@ private slots:
         }
     }
 
+    // Started maximised (a Windows shortcut may ask for it), the window fills the screen: the
+    // controls keep their places and the rest is painted in the window's colour. Back in its
+    // normal state it has its one size again.
+    void maximisedWindowIsPaintedWhole() {
+        TForm1& w = Open();
+        const QRect button = w.But_Close->geometry();
+        w.showMaximized();
+        QTRY_VERIFY2(w.width() > 392 && w.height() > 409,
+                     qPrintable(QStringLiteral("%1 x %2").arg(w.width()).arg(w.height())));
+        QCOMPARE(w.But_Close->geometry(), button);
+        const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = w.palette().color(QPalette::Window).rgb();
+        QCOMPARE(shot.size(), w.size());
+        QCOMPARE(shot.pixel(w.width() - 1, w.height() - 1), background);
+        QCOMPARE(shot.pixel(w.width() - 1, 0), background);
+
+        w.showNormal();
+        QTRY_COMPARE(w.size(), QSize(392, 409));
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QVERIFY(w.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        else
+            QCOMPARE(w.maximumSize(), QSize(392, 409));
+    }
+
     // Overlapping group boxes cover each other in creation order: GBox_Kolvo, created
     // inside GBox_Simv after it, hides GBox_Simv's top line behind its caption "Количество"; and
     // GBox_Simv, created after GBox_Save and reaching down to 161, hides GBox_Save's top edge
