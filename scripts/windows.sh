@@ -201,7 +201,9 @@ build_qt() {
   # Configured on every run, so that a changed option reaches a half-built tree too.
   # FEATURE_opengl=OFF alone leaves dynamic OpenGL on, which qwindowswindow.cpp does not build
   # with; INPUT_opengl=no turns off both. Tablet events need wintab.h, which Debian's source
-  # leaves out for its licence.
+  # leaves out for its licence. QtGui builds its DirectWrite font database only with Direct2D,
+  # while the platform plugin calls it whenever DirectWrite is there: both go (the plugin's
+  # default, the GDI font database, stays).
   cmake -S "$src" -B "$qt_dir/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" \
@@ -212,7 +214,7 @@ build_qt() {
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_icu=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF \
-    -DFEATURE_tabletevent=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
   cmake --build "$qt_dir/build" -j "$(nproc)"
   cmake --install "$qt_dir/build" >/dev/null
