@@ -1,7 +1,9 @@
 # korvel_add_test(<layer.name> SOURCES <files...> [LIBS <targets...>] [GTEST | QTTEST] [GUI])
 #
 # One executable, one CTest entry. GTEST links GoogleTest with its main; QTTEST links QtTest
-# (the source brings QTEST_MAIN). GUI tests run on Qt's offscreen platform, so they need no display.
+# (the source brings QTEST_MAIN). GUI tests run on Qt's offscreen platform, so they need no display;
+# the Windows build's run on the real windows platform under wine, whose windows need an X server
+# (scripts/windows.sh gives them Xvfb).
 find_package(GTest REQUIRED)
 
 function(korvel_add_test name)
@@ -18,6 +20,10 @@ function(korvel_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${target})
   if(T_GUI)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(WIN32)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=windows")
+    else()
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
   endif()
 endfunction()

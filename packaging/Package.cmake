@@ -37,6 +37,25 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+elseif(WIN32)
+  # Korvel-<version>-win64.zip, a folder to unpack and run from (it keeps its settings beside
+  # itself), and Korvel-<version>-win64.exe, an installer into Program Files with a Start-menu
+  # entry and an uninstaller (the installed copy keeps its settings per user).
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_PACKAGE_FILE_NAME Korvel-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY Korvel)
+  set(CPACK_PACKAGE_EXECUTABLES Korvel Korvel)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_DISPLAY_NAME Korvel)
+  set(CPACK_NSIS_PACKAGE_NAME Korvel)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Korvel.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/packaging/windows/korvel.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/packaging/windows/korvel.ico)
+  set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+  # The settings are the user's: the uninstaller leaves %APPDATA%\\Korvel alone.
 endif()
 
 include(CPack)

@@ -45,6 +45,8 @@ windows_pkgs=(
   qt6-base-dev qt6-base-dev-tools  # the host's moc, rcc and uic, which the Windows Qt builds with
   xvfb xauth                       # a display for the windows platform plugin's tests
   fonts-wine fonts-liberation2     # the faces the window asks for on Windows, under wine
+  qt6-translations-l10n            # Qt's own Russian texts, shipped with the Windows program
+  nsis unzip                       # the installer, and the portable zip unpacked to be tried
 )
 
 case "${1:-build}" in

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Starts the built program under a real X server as a user would: keys and clicks through
 # xdotool, the passwords read back through the clipboard, and Korvel.ini checked after closing.
+# A Windows program (Korvel.exe, in a folder with everything it loads, such as the unpacked zip)
+# runs under wine ($KORVEL_WINE, else Debian's wine64 loader), in the wine prefix of the caller.
 # Exits 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
-program=${1:?usage: e2e.sh <path to Korvel>}
+# With a second argument the program is an installed copy: it runs where it is, and the choices
+# are looked for in the settings file named there instead of beside the program.
+program=${1:?usage: e2e.sh <path to Korvel or Korvel.exe> [settings file of an installed copy]}
+settings=${2:-}
+run=()
+if [[ $program == *.exe ]]; then
+  run=("${KORVEL_WINE:-/usr/lib/wine/wine64}")
+fi
 for tool in xvfb-run openbox xdotool xclip; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
@@ -12,16 +21,30 @@ for tool in xvfb-run openbox xdotool xclip; do
   fi
 done
 
-if [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
+if [ -z "${KORVEL_E2E_INSIDE:-}" ] && [ -n "$settings" ]; then
+  rm -f "$settings"
+  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$settings"
+  exit $?
+elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
   # The program goes into a folder of its own, so its Korvel.ini is this run's alone.
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  cp "$program" "$work/Korvel"
-  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$work/Korvel"
+  if [ ${#run[@]} -gt 0 ]; then
+    cp -a "$(dirname "$program")/." "$work/"
+    copy=$work/$(basename "$program")
+  else
+    cp "$program" "$work/Korvel"
+    copy=$work/Korvel
+  fi
+  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$copy"
   exit $?
 fi
 
 work=$(dirname "$program")
+if [ -n "$settings" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 fail() {
   echo "FAIL: $*" >&2
   echo "--- the program's output:" >&2
@@ -31,7 +54,7 @@ fail() {
 
 openbox >/dev/null 2>&1 &
 sleep 0.5
-"$program" >"$work/stdout" 2>&1 &
+"${run[@]}" "$program" >"$work/stdout" 2>&1 &
 pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
@@ -85,8 +108,8 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
 wait "$pid" || fail "the program ended with code $?"
 
-ini="$work/Korvel.ini"
-[ -f "$ini" ] || fail "no Korvel.ini beside the program"
+ini=${settings:-$work/Korvel.ini}
+[ -f "$ini" ] || fail "no $ini"
 for line in 'CB_N=1' 'CB_LS=1' 'CB_LB=0' 'CB_S=1' 'KSimv=12' 'KStrok=3'; do
   grep -Eqx "$line"$'\r'"?" "$ini" || fail "Korvel.ini lacks $line: $(cat "$ini")"
 done

@@ -14,6 +14,18 @@
 
 namespace korvel {
 
+namespace {
+
+// Byte 0x98 has no character. Windows turns it into U+0098, a control character that its edit
+// fields draw as nothing; elsewhere the decoder's U+FFFD shows that something is there.
+#ifdef Q_OS_WIN
+constexpr char16_t kShownFor98 = 0x0098;
+#else
+constexpr char16_t kShownFor98 = 0xFFFD;
+#endif
+
+} // namespace
+
 OtherSymbolsField::OtherSymbolsField(QWidget* parent)
     : QLineEdit(parent), validator_(new OtherSymbolsValidator(this)) {
     setMaxLength(std::numeric_limits<int>::max());
@@ -25,7 +37,8 @@ OtherSymbolsField::OtherSymbolsField(QWidget* parent)
 }
 
 void OtherSymbolsField::SetBytes(std::string_view cp1251) {
-    const std::u16string decoded = korvel::DecodeCp1251(cp1251);
+    std::u16string decoded = korvel::DecodeCp1251(cp1251);
+    std::replace(decoded.begin(), decoded.end(), u'\uFFFD', kShownFor98);
     // Loaded text is shown as saved, so the validator stands aside for it.
     setValidator(nullptr);
     setText(QString::fromStdU16String(decoded));
@@ -39,8 +52,8 @@ std::string OtherSymbolsField::Bytes() const {
     for (const QChar c : current) {
         if (const auto byte = korvel::EncodeCp1251Char(c.unicode()))
             bytes.push_back(*byte);
-        else if (c == QChar::ReplacementCharacter)
-            bytes.push_back('\x98'); // the decoder's stand-in for the one unassigned byte
+        else if (c == QChar::ReplacementCharacter || c.unicode() == 0x0098)
+            bytes.push_back('\x98'); // what the one unassigned byte is shown as
         else
             bytes.push_back('?');
     }

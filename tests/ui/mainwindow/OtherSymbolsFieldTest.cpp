@@ -195,7 +195,12 @@ private slots:
         QTest::newRow("russian") << QByteArray("\xC0\xFF\xA8\xB8") << QStringLiteral("АяЁё");
         QTest::newRow("upper irregular")
             << QByteArray("\x80\x88\x96\xA0") << QStringLiteral("Ђ€–\u00A0");
+#ifdef Q_OS_WIN
+        // As Windows' own conversion gives it: a control character, drawn as nothing.
+        QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("a\u0098z");
+#else
         QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
+#endif
         QTest::newRow("empty") << QByteArray() << QString();
     }
     void bytesRoundTrip() {
