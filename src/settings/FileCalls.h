@@ -15,6 +15,11 @@ namespace korvel::file_calls {
 
 int ProcessId();
 
+// The file a path names once every symbolic link on the way is followed, so that a save writes
+// the linked file and keeps the link. Nothing when the path cannot be followed to a file that
+// may be written or created: a loop of links, or on Windows a link to nothing.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path);
+
 // What a replacement needs to know of the file it replaces.
 struct FileFacts {
     bool exists = false;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <system_error>
 
 namespace korvel::file_calls {
 
@@ -19,6 +20,20 @@ namespace fs = std::filesystem;
 
 int ProcessId() {
     return static_cast<int>(::getpid());
+}
+
+std::optional<fs::path> FollowLinks(const fs::path& requested) {
+    fs::path path = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return path;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            return std::nullopt;
+        path = target.is_absolute() ? std::move(target) : path.parent_path() / target;
+    }
+    return std::nullopt;
 }
 
 FileFacts FactsOf(const fs::path& path) {

@@ -26,6 +26,79 @@ int ProcessId() {
     return _getpid();
 }
 
+namespace {
+
+// Closes a Win32 handle at the end of its scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (Valid())
+            CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens a file or folder only to look at it: no access to its content, so no other program's
+// sharing mode can refuse it.
+Handle OpenToLookAt(const fs::path& path, DWORD flags) {
+    return Handle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+// "\\?\C:\..." and "\\?\UNC\server\..." as the ordinary "C:\..." and "\\server\...",
+// which every file call of the C runtime takes.
+fs::path WithoutLongPathPrefix(std::wstring path) {
+    const std::wstring prefix = L"\\\\?\\";
+    const std::wstring unc = prefix + L"UNC\\";
+    if (path.starts_with(unc))
+        return L"\\\\" + path.substr(unc.size());
+    if (path.starts_with(prefix) && path.size() < MAX_PATH + prefix.size())
+        return path.substr(prefix.size());
+    return path;
+}
+
+} // namespace
+
+// The system follows the links when it opens the file, and names the file it reached; the
+// C++ library of this compiler does not see Windows' links at all. A link to nothing is refused
+// rather than given a target: its target text may be relative to the link, name a drive, a
+// volume or a share, and the system's own rules for reading it (and whether it may follow a
+// remote one) are not worth redoing here; creating the file the link points to makes it work.
+std::optional<fs::path> FollowLinks(const fs::path& path) {
+    const Handle file = OpenToLookAt(path, 0);
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return std::nullopt; // a loop of links, or a name the system cannot resolve
+        // Missing, or a link whose target is missing: only the link itself opens then.
+        if (OpenToLookAt(path, FILE_FLAG_OPEN_REPARSE_POINT).Valid())
+            return std::nullopt;
+        return path;
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(file.Get(), name.data(), static_cast<DWORD>(name.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < name.size()) {
+            name.resize(length);
+            return WithoutLongPathPrefix(std::move(name));
+        }
+        name.resize(length);
+    }
+}
+
 FileFacts FactsOf(const fs::path& path) {
     FileFacts facts;
     std::error_code ec;

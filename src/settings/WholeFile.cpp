@@ -15,21 +15,6 @@ namespace calls = file_calls;
 
 namespace {
 
-// The file a path names once every symbolic link on the way is followed, also when the last one
-// points at nothing yet. Nothing for a loop of links.
-std::optional<fs::path> FollowLinks(fs::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)))
-            return path;
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec)
-            return std::nullopt;
-        path = target.is_absolute() ? std::move(target) : path.parent_path() / target;
-    }
-    return std::nullopt;
-}
-
 bool IsDigit(fs::path::value_type c) {
     return c >= '0' && c <= '9';
 }
@@ -189,7 +174,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 bool UpdateWholeFile(const fs::path& requested, const FileChange& change) {
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
-    const std::optional<fs::path> resolved = FollowLinks(requested);
+    const std::optional<fs::path> resolved = calls::FollowLinks(requested);
     if (!resolved)
         return false;
     const fs::path& path = *resolved;

@@ -15,7 +15,18 @@
 #include <ostream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -340,6 +351,50 @@ TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     if (!root)
         GTEST_SKIP() << "only root may give a file to another owner; mode and own owner checked";
+}
+
+#else
+
+// ---- Windows: links ----------------------------------------------------------------------------
+
+DWORD AttributesOf(const fs::path& path) {
+    return GetFileAttributesW(path.c_str());
+}
+
+// Makes Korvel.ini a symbolic link to `target`; a message when this system cannot.
+std::string MakeLink(const fs::path& link, const fs::path& target) {
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return "creating a symbolic link needs Developer Mode or SeCreateSymbolicLinkPrivilege "
+               "(error " +
+               std::to_string(GetLastError()) + ")";
+    const DWORD attributes = AttributesOf(link);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return "CreateSymbolicLinkW reports success but makes no link here (wine)";
+    return {};
+}
+
+TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
+    fs::create_directory(folder.Path() / "elsewhere");
+    const fs::path real = folder.Path() / "elsewhere" / "real.ini";
+    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
+    // Relative to the link, which the system resolves.
+    if (const std::string why = MakeLink(path, fs::path("elsewhere") / "real.ini"); !why.empty())
+        GTEST_SKIP() << why;
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_FALSE(file.ReadFlag("Option", "CB_N", true));
+    EXPECT_FALSE(TemporaryLeftOver());
+}
+
+// A link to nothing is refused and left as it is, not replaced by a plain file.
+TEST_F(ProfileFileTest, DanglingLinkIsRefused) {
+    if (const std::string why = MakeLink(path, folder.Path() / "missing.ini"); !why.empty())
+        GTEST_SKIP() << why;
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_FALSE(fs::exists(folder.Path() / "missing.ini"));
 }
 
 #endif
