@@ -22,16 +22,16 @@ int ProcessId() {
     return static_cast<int>(::getpid());
 }
 
-std::optional<fs::path> FollowLinks(const fs::path& requested) {
-    fs::path path = requested;
+std::optional<fs::path> FollowLinks(const fs::path& path) {
+    fs::path reached = path;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)))
-            return path;
-        fs::path target = fs::read_symlink(path, ec);
+        if (!fs::is_symlink(fs::symlink_status(reached, ec)))
+            return reached;
+        fs::path target = fs::read_symlink(reached, ec);
         if (ec)
             return std::nullopt;
-        path = target.is_absolute() ? std::move(target) : path.parent_path() / target;
+        reached = target.is_absolute() ? std::move(target) : reached.parent_path() / target;
     }
     return std::nullopt;
 }
