@@ -89,8 +89,15 @@ std::optional<fs::path> FollowLinks(const fs::path& path) {
         const DWORD length =
             GetFinalPathNameByHandleW(file.Get(), name.data(), static_cast<DWORD>(name.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
+        if (length == 0) {
+            // Some network redirectors cannot name the file: a path that is no link itself is
+            // then written as it is.
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                return path;
             return std::nullopt;
+        }
         if (length < name.size()) {
             name.resize(length);
             return WithoutLongPathPrefix(std::move(name));
