@@ -15,6 +15,11 @@ namespace korvel::file_calls {
 
 int ProcessId();
 
+// The file a path names once every symbolic link on the way is followed, so that a save writes
+// the linked file and keeps the link. Nothing when the path cannot be followed to a file that
+// may be written or created: a loop of links, or on Windows a link to nothing.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path);
+
 // What a replacement needs to know of the file it replaces.
 struct FileFacts {
     bool exists = false;
@@ -23,16 +28,19 @@ struct FileFacts {
     unsigned mode = 0; // permission bits, with set-user-id, set-group-id and sticky
     long long owner = -1;
     long long group = -1;
+    unsigned long attributes = 0; // Windows: hidden, system, not content indexed...
 };
 FileFacts FactsOf(const std::filesystem::path& path);
 
-// False for a file without write permission: renaming over it would work on POSIX, but
-// write-protecting the settings file is meant to refuse the save, as Windows refuses it.
+// False for a file without write permission: replacing it would work on both systems, but
+// write-protecting the settings file is meant to refuse the save, as Windows' profile service
+// refuses it. Another program merely having the file open is no write protection.
 bool MayWrite(const std::filesystem::path& path);
 
-// A new file that must not exist yet. A private file is readable by its owner only until
-// KeepOwnerAndMode gives it the mode of the file it replaces; otherwise it gets the usual mode of
-// a new file. -1 when it cannot be created.
+// A new file that must not exist yet. On POSIX a private file is readable by its owner only until
+// KeepFileFacts gives it the mode of the file it replaces; otherwise it gets the usual mode of
+// a new file. On Windows it gets the folder's inherited access rights either way. -1 when it
+// cannot be created.
 int CreateNew(const std::filesystem::path& path, bool privateFile);
 // An existing file for reading and writing; -1 when it cannot be opened.
 int OpenForUpdate(const std::filesystem::path& path);
@@ -45,13 +53,22 @@ bool FlushToDisk(int fd);
 bool CutAt(int fd, std::uintmax_t size);
 bool CloseFile(int fd);
 
-// Gives the open file the owner, group and mode of `like`: on the descriptor, never by name, so
-// no other file can receive them. The owner and the group are kept where the process may set
-// them; false only when the mode cannot be set.
-bool KeepOwnerAndMode(int fd, const FileFacts& like);
+// Gives the open file what it must keep of `like`, on the descriptor, never by name, so no other
+// file can receive it. POSIX: the owner and group where the process may set them, and the mode;
+// false only when the mode cannot be set. Windows: the attributes (MoveOver keeps the access
+// rights).
+bool KeepFileFacts(int fd, const FileFacts& like);
 
-// Puts `from` in place of `to` in one step.
-bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
+enum class MoveResult {
+    moved,
+    // The old file is still in place, untouched, but cannot be replaced while another program
+    // has it open (or the replace is denied where writing is not): a rewrite in place may work.
+    blocked,
+    failed,
+};
+// Puts `from` in place of `to` in one step. An existing `to` keeps its identity where the system
+// can do that: on Windows its attributes, access rights, creation time and streams.
+MoveResult MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 // Makes the folder's entries (a rename) durable.
 void FlushFolder(const std::filesystem::path& folder);
 bool RemoveFile(const std::filesystem::path& path);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <system_error>
 
 namespace korvel::file_calls {
 
@@ -19,6 +20,20 @@ namespace fs = std::filesystem;
 
 int ProcessId() {
     return static_cast<int>(::getpid());
+}
+
+std::optional<fs::path> FollowLinks(const fs::path& path) {
+    fs::path reached = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(reached, ec)))
+            return reached;
+        fs::path target = fs::read_symlink(reached, ec);
+        if (ec)
+            return std::nullopt;
+        reached = target.is_absolute() ? std::move(target) : reached.parent_path() / target;
+    }
+    return std::nullopt;
 }
 
 FileFacts FactsOf(const fs::path& path) {
@@ -111,7 +126,7 @@ bool CloseFile(int fd) {
     return ::close(fd) == 0;
 }
 
-bool KeepOwnerAndMode(int fd, const FileFacts& like) {
+bool KeepFileFacts(int fd, const FileFacts& like) {
     // Owner first: a change of owner may clear the set-user-id bits the mode then puts back.
     // Only root may give a file away; anyone may keep a group they belong to.
     const auto owner = static_cast<uid_t>(like.owner);
@@ -121,8 +136,9 @@ bool KeepOwnerAndMode(int fd, const FileFacts& like) {
     return ::fchmod(fd, static_cast<mode_t>(like.mode)) == 0;
 }
 
-bool MoveOver(const fs::path& from, const fs::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+MoveResult MoveOver(const fs::path& from, const fs::path& to) {
+    // No open descriptor stops a rename here, so a refused one is no reason to try in place.
+    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::moved : MoveResult::failed;
 }
 
 void FlushFolder(const fs::path& folder) {

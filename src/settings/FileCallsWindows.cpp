@@ -26,6 +26,86 @@ int ProcessId() {
     return _getpid();
 }
 
+namespace {
+
+// Closes a Win32 handle at the end of its scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (Valid())
+            CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens a file or folder only to look at it: no access to its content, so no other program's
+// sharing mode can refuse it.
+Handle OpenToLookAt(const fs::path& path, DWORD flags) {
+    return Handle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+// "\\?\C:\..." and "\\?\UNC\server\..." as the ordinary "C:\..." and "\\server\...",
+// which every file call of the C runtime takes.
+fs::path WithoutLongPathPrefix(std::wstring path) {
+    const std::wstring prefix = L"\\\\?\\";
+    const std::wstring unc = prefix + L"UNC\\";
+    if (path.starts_with(unc))
+        return L"\\\\" + path.substr(unc.size());
+    if (path.starts_with(prefix) && path.size() < MAX_PATH + prefix.size())
+        return path.substr(prefix.size());
+    return path;
+}
+
+} // namespace
+
+// The system follows the links when it opens the file, and names the file it reached; the
+// C++ library of this compiler does not see Windows' links at all. A link to nothing is refused
+// rather than given a target: its target text may be relative to the link, name a drive, a
+// volume or a share, and the system's own rules for reading it (and whether it may follow a
+// remote one) are not worth redoing here; creating the file the link points to makes it work.
+std::optional<fs::path> FollowLinks(const fs::path& path) {
+    const Handle file = OpenToLookAt(path, 0);
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return std::nullopt; // a loop of links, or a name the system cannot resolve
+        // Missing, or a link whose target is missing: only the link itself opens then.
+        if (OpenToLookAt(path, FILE_FLAG_OPEN_REPARSE_POINT).Valid())
+            return std::nullopt;
+        return path;
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(file.Get(), name.data(), static_cast<DWORD>(name.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            // Some network redirectors cannot name the file: a path that is no link itself is
+            // then written as it is.
+            const DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                return path;
+            return std::nullopt;
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return WithoutLongPathPrefix(std::move(name));
+        }
+        name.resize(length);
+    }
+}
+
 FileFacts FactsOf(const fs::path& path) {
     FileFacts facts;
     std::error_code ec;
@@ -38,13 +118,22 @@ FileFacts FactsOf(const fs::path& path) {
         const auto size = fs::file_size(path, ec);
         facts.size = ec ? 0 : size;
     }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    facts.attributes = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
     return facts;
 }
 
-// The read-only attribute is what makes Windows' profile service refuse a file.
+// The read-only attribute and the access rights are what make Windows' profile service refuse a
+// file. The rights are asked of the system by opening the file for writing, which sharing every
+// way keeps from disturbing another program that has it open; that program's own sharing mode
+// may refuse the open, which says nothing about the rights, and the save then finds its way.
 bool MayWrite(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Valid() || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 int CreateNew(const fs::path& path, bool) {
@@ -84,15 +173,22 @@ bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
     return true;
 }
 
+// One WriteFile call for each piece, straight on the system's handle: the in-place rewrite
+// relies on its change going in with a single call (see WholeWriteBlock).
 bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {
-    if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0)
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (file == INVALID_HANDLE_VALUE)
         return false;
     while (!bytes.empty()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int written = _write(fd, bytes.data(), chunk);
-        if (written <= 0)
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, &at) || written == 0)
             return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        bytes.remove_prefix(written);
+        offset += written;
     }
     return true;
 }
@@ -109,19 +205,50 @@ bool CloseFile(int fd) {
     return _close(fd) == 0;
 }
 
-bool KeepOwnerAndMode(int, const FileFacts&) {
-    // The new file takes the folder's inherited access rights; a read-only file was refused
-    // before it came to this.
-    return true;
+// ReplaceFileW keeps the attributes on Windows, but wine's moves the new file in as it is, so
+// they are given to it here as well. A read-only file was refused before it came to this.
+bool KeepFileFacts(int fd, const FileFacts& like) {
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    FILE_BASIC_INFO info{};
+    // Zero would leave the attributes as they are.
+    info.FileAttributes =
+        (like.attributes & kept) != 0 ? like.attributes & kept : FILE_ATTRIBUTE_NORMAL;
+    return file != INVALID_HANDLE_VALUE &&
+           SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
 }
 
-bool MoveOver(const fs::path& from, const fs::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+MoveResult MoveOver(const fs::path& from, const fs::path& to) {
+    // A rename would bring the new file's attributes and access rights; ReplaceFileW keeps the
+    // old file's, with its creation time and streams.
+    if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+                   ? MoveResult::moved
+                   : MoveResult::failed;
+    }
+    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) != 0)
+        return MoveResult::moved;
+    // Only this error says the old file is gone with the new one still under its own name;
+    // after any other the old file stands as it was.
+    if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+                   ? MoveResult::moved
+                   : MoveResult::failed;
+    }
+    return GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES ? MoveResult::blocked
+                                                                     : MoveResult::failed;
 }
 
-void FlushFolder(const fs::path&) {
-    // MOVEFILE_WRITE_THROUGH has already made the rename durable.
+void FlushFolder(const fs::path& folder) {
+    // ReplaceFileW has no write-through option. FlushFileBuffers on the folder's handle asks the
+    // file system to write the folder's entries, as fsync of a folder does on POSIX; where it
+    // refuses, the replace still reaches the disk with the file system's lazy writing.
+    const Handle handle(CreateFileW(folder.empty() ? L"." : folder.c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (handle.Valid())
+        (void)FlushFileBuffers(handle.Get());
 }
 
 bool RemoveFile(const fs::path& path) {
@@ -129,9 +256,17 @@ bool RemoveFile(const fs::path& path) {
 }
 
 std::size_t WholeWriteBlock() {
-    // No promise is known for a process terminated in the middle of WriteFile, so the in-place
-    // rewrite is refused here and the save fails with the write error instead.
-    return 0;
+    // A buffered WriteFile is copied into the system's file cache by the calling thread itself,
+    // in kernel mode, while the file system holds the file's locks. TerminateProcess reaches a
+    // thread as an APC, which the system holds off for as long as the thread is inside such a
+    // locked region and delivers once the call returns, so a killed process performs the copy
+    // whole or not at all. Nothing documents this as a promise; it is how the kernel is built,
+    // as the page rule on Linux is. One page, not one call: within one page the cache manager
+    // copies in a single step of one mapped view, where a longer write may cross a view or meet
+    // a page of the cache that cannot be brought in, and end part done with an error.
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    return system.dwPageSize > 0 ? system.dwPageSize : 4096;
 }
 
 FolderLock::FolderLock(const fs::path&) {}

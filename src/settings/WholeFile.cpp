@@ -15,21 +15,6 @@ namespace calls = file_calls;
 
 namespace {
 
-// The file a path names once every symbolic link on the way is followed, also when the last one
-// points at nothing yet. Nothing for a loop of links.
-std::optional<fs::path> FollowLinks(fs::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)))
-            return path;
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec)
-            return std::nullopt;
-        path = target.is_absolute() ? std::move(target) : path.parent_path() / target;
-    }
-    return std::nullopt;
-}
-
 bool IsDigit(fs::path::value_type c) {
     return c >= '0' && c <= '9';
 }
@@ -131,23 +116,27 @@ bool RewriteInPlace(const fs::path& path, const std::string& old, const std::str
     return true;
 }
 
-// The new content in a temporary file beside the old one, flushed, then renamed over it.
+// The new content in a temporary file beside the old one, flushed, then moved over it.
 bool ReplaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
                              const std::string& old, const std::string& next) {
     const fs::path temporary = TemporaryPathFor(path);
-    // A file that is replaced lends its owner, group and mode to the new one; until then the
-    // new one is private, so what it holds is never more readable than the old file was.
+    // On POSIX a file that is replaced lends its owner, group and mode to the new one, which is
+    // private until then, so what it holds is never more readable than the old file was. On
+    // Windows the new one has the folder's inherited rights until the replace gives it the old
+    // file's.
     const int fd = calls::CreateNew(temporary, facts.exists);
     if (fd < 0)
         return facts.exists && RewriteInPlace(path, old, next);
-    bool written = !facts.exists || calls::KeepOwnerAndMode(fd, facts);
+    bool written = !facts.exists || calls::KeepFileFacts(fd, facts);
     written = written && calls::WriteAt(fd, 0, next) && calls::FlushToDisk(fd);
     written = calls::CloseFile(fd) && written;
-    if (written)
-        written = calls::MoveOver(temporary, path);
-    if (!written) {
+    const calls::MoveResult moved =
+        written ? calls::MoveOver(temporary, path) : calls::MoveResult::failed;
+    if (moved != calls::MoveResult::moved) {
         calls::RemoveFile(temporary);
-        return false;
+        // Another program reading the file (a second copy, an indexer, a virus scanner) stops
+        // the replace on Windows but not a write, which is how the profile service saves then.
+        return moved == calls::MoveResult::blocked && RewriteInPlace(path, old, next);
     }
     // The rename lives in the folder's entries; without this a power cut could undo it.
     calls::FlushFolder(path.parent_path());
@@ -189,7 +178,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 bool UpdateWholeFile(const fs::path& requested, const FileChange& change) {
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
-    const std::optional<fs::path> resolved = FollowLinks(requested);
+    const std::optional<fs::path> resolved = calls::FollowLinks(requested);
     if (!resolved)
         return false;
     const fs::path& path = *resolved;

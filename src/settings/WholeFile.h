@@ -27,19 +27,22 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 // disk before it returns. False when the change was refused or the bytes could not be written;
 // the old content is then unchanged. What a save guarantees:
 //
-// - A file that is a symbolic link is written through the link (a dangling link gets its target
-//   created); the link stays. The replaced file keeps its mode, and its owner and group where
-//   the process may set them. A file without write permission is left alone, as Windows does.
-// - The new content goes to TemporaryPathFor(file), is flushed, and replaces the file by one
-//   rename; the folder is flushed after. A kill or a full disk at any point leaves the old
-//   content or the new one. Left-over temporary files of earlier saves are removed first.
+// - A file that is a symbolic link is written through the link; the link stays. On POSIX a
+//   dangling link gets its target created; Windows refuses it. The replaced file keeps its mode,
+//   and its owner and group where the process may set them (POSIX), or its attributes and access
+//   rights (Windows). A file without write permission is left alone, as Windows does.
+// - The new content goes to TemporaryPathFor(file), is flushed, and replaces the file in one step
+//   (a rename; ReplaceFileW on Windows); the folder is flushed after. A kill or a full disk at
+//   any point leaves the old content or the new one. Left-over temporary files of earlier saves
+//   are removed first.
 // - Running copies of the program read, change and replace the file one after the other (a
-//   lock on the folder), so each save starts from the file the previous one left.
-// - When the folder refuses the temporary file but the file may be written, the file is
-//   rewritten in place, and only where that is as safe: the growth is written first (so a full
-//   disk stops it before the content is touched), a shorter content is padded with line breaks
-//   before the file is cut, and the changed part must lie in one block that the system writes
-//   whole or not at all (file_calls::WholeWriteBlock). Otherwise the save is refused.
+//   lock on the folder, POSIX), so each save starts from the file the previous one left.
+// - When the folder refuses the temporary file but the file may be written, or on Windows when
+//   another program's open handle stops the replace, the file is rewritten in place, and only
+//   where that is as safe: the growth is written first (so a full disk stops it before the
+//   content is touched), a shorter content is padded with line breaks before the file is cut,
+//   and the changed part must lie in one block that the system writes whole or not at all
+//   (file_calls::WholeWriteBlock). Otherwise the save is refused.
 bool UpdateWholeFile(const std::filesystem::path& requested, const FileChange& change);
 
 // UpdateWholeFile with content that does not depend on the old one.

@@ -15,7 +15,18 @@
 #include <ostream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -183,9 +194,7 @@ TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced) {
     EXPECT_FALSE(TemporaryLeftOver());
 }
 
-#ifndef _WIN32
-
-// On POSIX a change inside one block of the file is written in place; Windows refuses it.
+// A change inside one block of the file is written in place when no temporary file can be made.
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     // A folder of the temporary file's name makes its creation fail for any user.
     fs::create_directory(temporary);
@@ -198,6 +207,24 @@ TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=" + std::string(100, 'L') + "\r\n; end\r\n");
     EXPECT_TRUE(fs::is_directory(temporary));
 }
+
+// In place, only a change inside one block of the file can be written whole or not at all; a
+// change that spans more is refused, and the file is left exactly as it was.
+TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
+    fs::create_directory(temporary);
+    const std::string before =
+        "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=1\r\n";
+    WriteBytes(path, before);
+    EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than before"); },
+                FailsWithWriteError(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    // A change near the end, inside the last block, still goes in place.
+    file.WriteText("Option", "Last", "22");
+    EXPECT_EQ(ReadBytes(path),
+              "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=22\r\n");
+}
+
+#ifndef _WIN32
 
 TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
     const std::string before =
@@ -301,22 +328,6 @@ TEST_F(ProfileFileTest, LeftOverTemporaryFilesOfAnyProcessAreRemoved) {
     EXPECT_TRUE(fs::is_directory(folder.Path() / "Korvel.ini.77.tmp"));
 }
 
-// In place, only a change inside one block of the file can be written whole or not at all; a
-// change that spans more is refused, and the file is left exactly as it was.
-TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
-    fs::create_directory(temporary);
-    const std::string before =
-        "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=1\r\n";
-    WriteBytes(path, before);
-    EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than before"); },
-                FailsWithWriteError(path));
-    EXPECT_EQ(ReadBytes(path), before);
-    // A change near the end, inside the last block, still goes in place.
-    file.WriteText("Option", "Last", "22");
-    EXPECT_EQ(ReadBytes(path),
-              "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=22\r\n");
-}
-
 // The owner and group of the file survive a save (as root, who may give a file away), and so
 // does a mode that lets the group write.
 TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
@@ -340,6 +351,239 @@ TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     if (!root)
         GTEST_SKIP() << "only root may give a file to another owner; mode and own owner checked";
+}
+
+#else
+
+// ---- Windows: what a replace keeps, other programs' handles, rights, links ----------------------
+
+DWORD AttributesOf(const fs::path& path) {
+    return GetFileAttributesW(path.c_str());
+}
+
+// The file's access rights as SDDL text; empty when they cannot be read.
+std::wstring RightsOf(const fs::path& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    std::wstring rights;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        rights = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return rights;
+}
+
+// Gives the file these rights alone (SDDL, inheritance from the folder cut off).
+bool SetRights(const fs::path& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    std::wstring name = path.native();
+    const DWORD result =
+        SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    return result == ERROR_SUCCESS;
+}
+
+class Win32Handle {
+public:
+    explicit Win32Handle(HANDLE handle) : handle_(handle) {}
+    ~Win32Handle() {
+        if (Valid())
+            CloseHandle(handle_);
+    }
+    Win32Handle(const Win32Handle&) = delete;
+    Win32Handle& operator=(const Win32Handle&) = delete;
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+struct AttributesCase {
+    const char* name;
+    DWORD attributes;
+};
+
+void PrintTo(const AttributesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProfileAttributesTest : public ProfileFileTest,
+                              public testing::WithParamInterface<AttributesCase> {};
+
+// A replace must not bring the temporary file's attributes: a hidden settings file stays hidden,
+// and a plain one does not become hidden.
+TEST_P(ProfileAttributesTest, ReplacedFileKeepsThem) {
+    constexpr DWORD looked_at =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), GetParam().attributes));
+    const DWORD before = AttributesOf(path) & looked_at;
+    if (before != (GetParam().attributes & looked_at))
+        GTEST_SKIP() << "this system does not store these attributes (wine keeps hidden and "
+                        "system only)";
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(AttributesOf(path) & looked_at, before);
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, ProfileAttributesTest,
+    testing::Values(AttributesCase{"HiddenAndSystem",
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+                    AttributesCase{"NotContentIndexed", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+                    AttributesCase{"Plain", FILE_ATTRIBUTE_NORMAL}),
+    [](const testing::TestParamInfo<AttributesCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsAccessRights) {
+    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    // Everyone may do anything, the Users group may read: nothing a new file in the folder gets.
+    const wchar_t* own = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
+    ASSERT_TRUE(SetRights(path, own));
+    const std::wstring before = RightsOf(path);
+    if (before != own)
+        GTEST_SKIP() << "this system does not store a file's access rights as set (wine keeps "
+                        "Unix mode bits only); the replace keeps them with ReplaceFileW";
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(RightsOf(path), before);
+}
+
+// Another program has the file open while the save runs. Sharing reads and writes (as a second
+// copy of the program, an indexer or a virus scanner do) stops the replace but not a write, so
+// the change goes in place; it must still lie in one block. A program that refuses writers
+// refuses the save, and the file stays whole either way.
+struct OpenElsewhereCase {
+    const char* name;
+    DWORD access;
+    DWORD sharing;
+    std::string filler; // a comment between the changed key and the rest
+    bool saved;
+};
+
+void PrintTo(const OpenElsewhereCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProfileOpenElsewhereTest : public ProfileFileTest,
+                                 public testing::WithParamInterface<OpenElsewhereCase> {};
+
+TEST_P(ProfileOpenElsewhereTest, SaveIsWholeOrRefused) {
+    const OpenElsewhereCase& c = GetParam();
+    const std::string before = "[Option]\r\nOther=old\r\n; " + c.filler + "\r\nCB_N=1\r\n";
+    WriteBytes(path, before);
+    const Win32Handle other(CreateFileW(path.c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other.Valid());
+    const auto save = [&] { file.WriteText("Option", "Other", "a longer value"); };
+    if (c.saved) {
+        EXPECT_NO_THROW(save());
+        EXPECT_EQ(ReadBytes(path),
+                  "[Option]\r\nOther=a longer value\r\n; " + c.filler + "\r\nCB_N=1\r\n");
+    } else {
+        EXPECT_THAT(save, FailsWithWriteError(path));
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+    // Only this save's own temporary file is looked for: wine's ReplaceFileW leaves a file of its
+    // own behind when it is refused.
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+constexpr DWORD kReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const std::string kShort = "comment";
+const std::string kPages(10000, 'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    Sharing, ProfileOpenElsewhereTest,
+    testing::Values(
+        OpenElsewhereCase{"ReaderSharingReadAndWrite", GENERIC_READ, kReadWrite, kShort, true},
+        OpenElsewhereCase{"WriterSharingReadAndWrite", GENERIC_READ | GENERIC_WRITE, kReadWrite,
+                          kShort, true},
+        OpenElsewhereCase{"ReaderSharingEverything", GENERIC_READ, kAll, kShort, true},
+        // Writing is refused, yet the file may be replaced: no question of rights.
+        OpenElsewhereCase{"ReaderSharingReadAndDelete", GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_DELETE, kShort, true},
+        OpenElsewhereCase{"ReaderRefusingWriters", GENERIC_READ, FILE_SHARE_READ, kShort, false},
+        OpenElsewhereCase{"ChangeAcrossPages", GENERIC_READ, kReadWrite, kPages, false}),
+    [](const testing::TestParamInfo<OpenElsewhereCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// The read-only attribute and access rights that deny writing both refuse the save, which a
+// replace would otherwise carry out.
+TEST_F(ProfileFileTest, ReadOnlyFileIsRefused) {
+    const std::string before = "[Option]\r\nCB_N=1\r\n";
+    WriteBytes(path, before);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
+    EXPECT_EQ(ReadBytes(path), before);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // so that the folder can go
+}
+
+TEST_F(ProfileFileTest, FileWhoseRightsDenyWritingIsRefused) {
+    const std::string before = "[Option]\r\nCB_N=1\r\n";
+    WriteBytes(path, before);
+    // Everyone is denied writing data, and allowed everything else: reading, renaming, deleting.
+    ASSERT_TRUE(SetRights(path, L"D:P(D;;0x6;;;WD)(A;;FA;;;WD)"));
+    const Win32Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, kAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (probe.Valid())
+        GTEST_SKIP() << "this system does not enforce a file's access rights (wine does not)";
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Makes Korvel.ini a symbolic link to `target`; a message when this system cannot.
+std::string MakeLink(const fs::path& link, const fs::path& target) {
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return "creating a symbolic link needs Developer Mode or SeCreateSymbolicLinkPrivilege "
+               "(error " +
+               std::to_string(GetLastError()) + ")";
+    const DWORD attributes = AttributesOf(link);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return "CreateSymbolicLinkW reports success but makes no link here (wine)";
+    return {};
+}
+
+TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
+    fs::create_directory(folder.Path() / "elsewhere");
+    const fs::path real = folder.Path() / "elsewhere" / "real.ini";
+    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
+    // Relative to the link, which the system resolves.
+    if (const std::string why = MakeLink(path, fs::path("elsewhere") / "real.ini"); !why.empty())
+        GTEST_SKIP() << why;
+    file.WriteFlag("Option", "CB_N", false);
+    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_FALSE(file.ReadFlag("Option", "CB_N", true));
+    EXPECT_FALSE(TemporaryLeftOver());
+}
+
+// A link to nothing is refused and left as it is, not replaced by a plain file.
+TEST_F(ProfileFileTest, DanglingLinkIsRefused) {
+    if (const std::string why = MakeLink(path, folder.Path() / "missing.ini"); !why.empty())
+        GTEST_SKIP() << why;
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_FALSE(fs::exists(folder.Path() / "missing.ini"));
 }
 
 #endif
