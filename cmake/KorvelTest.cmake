@@ -21,7 +21,10 @@ function(korvel_add_test name)
   add_test(NAME ${name} COMMAND ${target})
   if(T_GUI)
     if(WIN32)
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=windows")
+      # QtTest writes to the debugger, not to the output, unless told. wine hands a Unix
+      # variable QT_x to its programs only as WINEQT_x.
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_FORCE_STDERR_LOGGING=1;WINEQT_FORCE_STDERR_LOGGING=1")
     else()
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()

@@ -29,7 +29,10 @@ set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${KORVEL_MINGW_TRIPLE}-objdump)
 
 # Debian's wine64 package has no wine on PATH; its loader lives in /usr/lib/wine.
+# Tests run through wine-run.sh, which keeps wine's own long-lived processes from holding CTest.
 find_program(KORVEL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(KORVEL_WINE)
+if(KORVEL_WINE AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+elseif(KORVEL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEL_WINE})
 endif()

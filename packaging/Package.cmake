@@ -47,6 +47,8 @@ elseif(WIN32)
   set(CPACK_PACKAGE_EXECUTABLES Korvel Korvel)
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A 64-bit installer for a 64-bit program: it sees the real Program Files and registry.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
   set(CPACK_NSIS_DISPLAY_NAME Korvel)
   set(CPACK_NSIS_PACKAGE_NAME Korvel)
   set(CPACK_NSIS_INSTALLED_ICON_NAME Korvel.exe)

@@ -7,7 +7,9 @@
 #                             once as they come and once with a TEMP folder named in Cyrillic
 #   scripts/windows.sh sdk    the SDK's Qt part: a trimmed qtbase (about 50 minutes on two cores);
 #                             an interrupted build goes on where it stopped
-#   scripts/windows.sh gui    the program and every test, run under wine; needs the whole SDK
+#   scripts/windows.sh gui [CTEST ARGS]
+#                             the program and every test (or those CTEST ARGS pick, such as
+#                             -R '^ui\.'), run under wine; needs the whole SDK
 #   scripts/windows.sh full   core, sdk and gui in turn
 #   scripts/windows.sh ci     core, then gui when the SDK's Qt part is in the cache; never builds Qt
 #   scripts/windows.sh status what the cache holds
@@ -325,12 +327,25 @@ run_tests() {
   # fail with "wine client error ... Connection reset by peer".
   "$wineserver" -p5 </dev/null >/dev/null 2>&1 || true
   # A test that hangs under wine (a dialog nobody can see) fails instead of holding up CI.
-  ctest --test-dir "$1" --output-on-failure -j "$(nproc)" --timeout 600 || rc=$?
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 "$@" || rc=$?
+  # Ended, not waited for: a server that never had a client would wait for its first one.
+  "$wineserver" -k </dev/null >/dev/null 2>&1 || true
   "$wineserver" -w </dev/null
   return $rc
 }
 
 qt_ready() { [ -f "$qt_dir/.done" ]; }
+
+# Qt's own texts are not in qtbase's source but in Debian's qt6-translations-l10n of the same
+# version; the catalogues are the same files on every platform. Also for an SDK built before.
+add_qt_translations() {
+  local folder=$qt_dir/prefix/translations
+  [ -f "$folder/qtbase_ru.qm" ] && return 0
+  mkdir -p "$folder"
+  cp /usr/share/qt6/translations/qtbase_*.qm "$folder/"
+}
 
 gui() {
   if ! qt_ready; then
@@ -339,15 +354,16 @@ gui() {
   fi
   build_sodium
   build_gtest
+  add_qt_translations
   local dir=build/windows
   echo "== Windows: the program and every test"
   configure_korvel "$dir" "$sodium_dir/prefix;$gtest_dir/prefix;$qt_dir/prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   cmake --build "$dir" -j "$(nproc)"
   use_wine "$wine_prefix"
+  # Qt finds its plugins beside its own prefix.
   export WINEPATH="$runtime_dlls;$(windows_path "$qt_dir/prefix/bin")"
-  export QT_PLUGIN_PATH=$(windows_path "$qt_dir/prefix/plugins")
-  with_x_server run_tests "$dir"
+  with_x_server run_tests "$dir" "$@"
 }
 
 # Runs a command with DISPLAY on a fresh Xvfb screen: wine draws the windows platform plugin's
@@ -386,7 +402,7 @@ main() {
     deps) install_deps ;;
     core) install_deps; set_paths; core ;;
     sdk) install_deps; set_paths; build_qt ;;
-    gui) install_deps; set_paths; gui ;;
+    gui) install_deps; set_paths; gui "${@:2}" ;;
     full) install_deps; set_paths; core; build_qt; gui ;;
     ci)
       install_deps

@@ -76,8 +76,13 @@ sleep 0.5
 
 # The passwords take the focus: select them all and copy.
 xdotool key --delay 60 ctrl+a ctrl+c
-sleep 0.3
-passwords=$(xclip -o -selection clipboard) || fail "nothing on the clipboard"
+# wine hands the clipboard over to X a little later.
+passwords=
+for _ in $(seq 50); do
+  passwords=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$passwords" ] && break
+  sleep 0.2
+done
+[ -n "$passwords" ] || fail "nothing on the clipboard"
 lines=$(printf '%s\n' "$passwords" | wc -l)
 [ "$lines" -eq 3 ] || fail "expected 3 passwords, got $lines: $passwords"
 printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-z]{12}$' &&

@@ -6,7 +6,9 @@
 #   installer  a silent install into Program Files with a Start-menu entry and an uninstaller;
 #              the installed Korvel.exe keeps its settings per user; a silent uninstall removes
 #              the program and leaves those settings
-# Runs in the wine prefix of the caller (scripts/windows.sh sets it up).
+# Runs in a prefix of its own beside the caller's ($WINEPREFIX-packages, made on first use): wine's
+# desktop process, which hands the clipboard to X, must belong to the X server of each run, and
+# in the caller's prefix it may still serve another test's.
 #
 #   windows-packages.sh <build folder> <e2e.sh>
 set -euo pipefail
@@ -26,8 +28,22 @@ unix_path() { "$wine" winepath -u "$1" </dev/null 2>/dev/null; }
 
 # A program from the package must find what it loads in its own folder, not on the paths that
 # the build's tests use.
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
-export WINEPATH=$(dirname "$wine")
+unset WINEPATH
+export WINEPREFIX=${WINEPREFIX:?the caller names a wine prefix}-packages
+if [ ! -f "$WINEPREFIX/.korvel-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  DISPLAY= "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
+  "$wineserver" -w </dev/null
+  [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX"
+  touch "$WINEPREFIX/.korvel-ready"
+fi
+# Each run of the program with a fresh wine server, on its own X server.
+fresh_wine() {
+  "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+  "$wineserver" -w </dev/null
+}
+trap fresh_wine EXIT
+fresh_wine
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -61,7 +77,9 @@ passwords=$("$wine" "$folder/korvel-cli.exe" --count 3 --length 10 --digits </de
   fail "korvel-cli.exe from the unpacked zip printed: $passwords"
 echo "zip: korvel-cli.exe runs from the unpacked folder"
 
+fresh_wine
 "$e2e" "$folder/Korvel.exe" || fail "Korvel.exe from the unpacked zip"
+fresh_wine
 
 # --- the installer --------------------------------------------------------------------------------
 program_files=$(unix_path 'C:\Program Files')
@@ -86,7 +104,9 @@ rc=0
 per_user=
 if chattr +i "$installed" 2>/dev/null; then
   per_user=yes
+  fresh_wine
   "$e2e" "$installed/Korvel.exe" "$appdata/Korvel/Korvel.ini" || rc=$?
+  fresh_wine
   chattr -i "$installed"
   [ $rc -eq 0 ] || fail "the installed Korvel.exe"
   [ -e "$installed/Korvel.ini" ] && fail "the installed copy wrote Korvel.ini into Program Files"

@@ -383,9 +383,12 @@ private slots:
         CountField* field = window_->field;
         field->setText("1024");
         window_->before->setFocus();
-        const QPoint target = field->rect().center() - QPoint(field->SpinButton()->width() / 2, 0);
+        // A point between "10" and "24", found on the field itself, whatever its font.
+        QPoint target(0, field->height() / 2);
+        while (target.x() < field->width() && field->cursorPositionAt(target) != 2)
+            target.rx()++;
         const int expected = field->cursorPositionAt(target);
-        QVERIFY2(expected > 0 && expected < 4, "the click lands inside the text");
+        QVERIFY2(expected == 2, "no point of the field puts the caret inside the text");
         QTest::mouseClick(field, Qt::LeftButton, {}, target);
         QVERIFY(field->hasFocus());
         QVERIFY(!field->hasSelectedText());

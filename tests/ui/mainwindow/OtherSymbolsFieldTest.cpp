@@ -212,6 +212,18 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(field->Bytes()), bytes);
     }
 
+    // Windows draws byte 0x98 as nothing in an edit field; so does this field there.
+    void unassignedByteDrawnAsOnWindows() {
+        if (QGuiApplication::platformName() != QLatin1String("windows"))
+            QSKIP("shown as U+FFFD away from Windows");
+        OtherSymbolsField* field = window_->field;
+        window_->next->setFocus();
+        field->SetBytes("a\x98z");
+        const QImage with98 = field->grab().toImage();
+        field->SetBytes("az");
+        QCOMPARE(field->grab().toImage(), with98);
+    }
+
     void everyByteRoundTrips() {
         std::string all;
         for (int b = 1; b < 256; ++b)
