@@ -9,6 +9,7 @@
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/FilePath.h"
+#include "ui/app/KorvelFonts.h"
 #include "ui/app/MessageBox.h"
 #include "ui/helpwindow/Unit2.h"
 #include "ui/mainwindow/CountField.h"
@@ -19,12 +20,16 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -535,6 +540,37 @@ private slots:
                                          changed ? QStringLiteral("toggled")
                                                  : QStringLiteral("did not toggle"),
                                          target->objectName())));
+        }
+    }
+
+    // The captions were laid out for faces of known widths. Where the platform stands another
+    // face in (a serif, when none of the faces asked for is there), the count labels and the
+    // check boxes' captions are cut off.
+    void captionsFitWithTheFacesAskedFor() {
+        TForm1& w = Open();
+        const QStringList asked = SansFont(11).families();
+        QVERIFY2(asked.contains(QFontInfo(w.font()).family()),
+                 qPrintable(QFontInfo(w.font()).family() + QStringLiteral(" stands in for ") +
+                            asked.join(QStringLiteral(", "))));
+
+        for (QLabel* label : {w.Lab_Simv, w.Lab_Strok}) {
+            const QFontMetrics metrics(label->font());
+            const QStringList lines = label->text().split(u'\n');
+            for (const QString& line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= label->contentsRect().width(),
+                         qPrintable(label->objectName() + QStringLiteral(": ") + line));
+            QVERIFY2(metrics.lineSpacing() * lines.size() <= label->contentsRect().height() + 1,
+                     qPrintable(label->objectName()));
+        }
+
+        for (QCheckBox* box : {w.CB_N, w.CB_LS, w.CB_LB, w.CB_RS, w.CB_RB, w.CB_O, w.CB_S}) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect caption =
+                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(box->text()) <= caption.width(),
+                     qPrintable(box->objectName()));
         }
     }
 
