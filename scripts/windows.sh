@@ -28,9 +28,9 @@ triple=x86_64-w64-mingw32
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 # Raise when a step below changes what lands in the SDK.
 recipe=1
-# Whether `ci` (and so scripts/test.sh) builds the program and runs every test under wine once the
-# Qt SDK is there. "no" until those suites have been brought up under wine.
-gui_in_ci=no
+# Whether `ci` (and so scripts/test.sh) builds the program, runs every test under wine and tries
+# the packages once the Qt SDK is there.
+gui_in_ci=yes
 
 # --- Debian packages ------------------------------------------------------------------------------
 

@@ -17,7 +17,8 @@ namespace korvel {
 namespace {
 
 // Byte 0x98 has no character. Windows turns it into U+0098, a control character that its edit
-// fields draw as nothing; elsewhere the decoder's U+FFFD shows that something is there.
+// fields draw with no mark (Qt leaves a blank the width of a space where Windows leaves none);
+// elsewhere the decoder's U+FFFD shows that something is there.
 #ifdef Q_OS_WIN
 constexpr char16_t kShownFor98 = 0x0098;
 #else

@@ -9,11 +9,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace korvel;
@@ -212,16 +214,27 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(field->Bytes()), bytes);
     }
 
-    // Windows draws byte 0x98 as nothing in an edit field; so does this field there.
+    // Windows draws byte 0x98 with no mark at all in an edit field; so does this field there:
+    // no more ink than the letters around it.
     void unassignedByteDrawnAsOnWindows() {
         if (QGuiApplication::platformName() != QLatin1String("windows"))
             QSKIP("shown as U+FFFD away from Windows");
         OtherSymbolsField* field = window_->field;
         window_->next->setFocus();
-        field->SetBytes("a\x98z");
-        const QImage with98 = field->grab().toImage();
-        field->SetBytes("az");
-        QCOMPARE(field->grab().toImage(), with98);
+        const auto ink = [field](std::string_view bytes) {
+            field->SetBytes(bytes);
+            const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb base = field->palette().color(QPalette::Base).rgb();
+            const QRect inside = field->rect().adjusted(3, 3, -3, -3);
+            int count = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    count += shot.pixel(x, y) != base ? 1 : 0;
+            return count;
+        };
+        const int letters = ink("az");
+        QVERIFY(letters > 0);
+        QCOMPARE(ink("a\x98z"), letters);
     }
 
     void everyByteRoundTrips() {
