@@ -21,8 +21,8 @@ public:
     // Shows code-page-1251 bytes exactly as given, as loaded from the settings file.
     void SetBytes(std::string_view cp1251);
     // The text as code-page-1251 bytes. What byte 0x98 is shown as (U+0098 on Windows, U+FFFD
-    // elsewhere) goes back to 0x98, so every loaded byte round-trips. Text that passed the filter has a byte for every
-    // character; anything else would become '?'.
+    // elsewhere) goes back to 0x98, so every loaded byte round-trips. Text that passed the filter
+    // has a byte for every character; anything else would become '?'.
     std::string Bytes() const;
 
 protected:
