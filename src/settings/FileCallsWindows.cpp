@@ -1,6 +1,7 @@
 // The file calls of WholeFile.cpp on Windows, through the C runtime's descriptors.
 
 #include "settings/FileCalls.h"
+#include "settings/Win32Handle.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -28,30 +29,13 @@ int ProcessId() {
 
 namespace {
 
-// Closes a Win32 handle at the end of its scope.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() {
-        if (Valid())
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Opens a file or folder only to look at it: no access to its content, so no other program's
 // sharing mode can refuse it.
-Handle OpenToLookAt(const fs::path& path, DWORD flags) {
-    return Handle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+Win32Handle OpenToLookAt(const fs::path& path, DWORD flags) {
+    return Win32Handle(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
 // "\\?\C:\..." and "\\?\UNC\server\..." as the ordinary "C:\..." and "\\server\...",
@@ -74,7 +58,7 @@ fs::path WithoutLongPathPrefix(std::wstring path) {
 // volume or a share, and the system's own rules for reading it (and whether it may follow a
 // remote one) are not worth redoing here; creating the file the link points to makes it work.
 std::optional<fs::path> FollowLinks(const fs::path& path) {
-    const Handle file = OpenToLookAt(path, 0);
+    const Win32Handle file = OpenToLookAt(path, 0);
     if (!file.Valid()) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
@@ -131,8 +115,8 @@ bool MayWrite(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return false;
-    const Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Win32Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.Valid() || GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
@@ -244,9 +228,9 @@ void FlushFolder(const fs::path& folder) {
     // ReplaceFileW has no write-through option. FlushFileBuffers on the folder's handle asks the
     // file system to write the folder's entries, as fsync of a folder does on POSIX; where it
     // refuses, the replace still reaches the disk with the file system's lazy writing.
-    const Handle handle(CreateFileW(folder.empty() ? L"." : folder.c_str(),
-                                    GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const Win32Handle handle(CreateFileW(folder.empty() ? L"." : folder.c_str(),
+                                         GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (handle.Valid())
         (void)FlushFileBuffers(handle.Get());
 }

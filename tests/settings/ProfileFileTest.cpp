@@ -24,6 +24,8 @@
 #endif
 #include <windows.h>
 // After windows.h, which they need.
+#include "settings/Win32Handle.h"
+
 #include <aclapi.h>
 #include <sddl.h>
 #else
@@ -396,21 +398,6 @@ bool SetRights(const fs::path& path, const wchar_t* sddl) {
     LocalFree(descriptor);
     return result == ERROR_SUCCESS;
 }
-
-class Win32Handle {
-public:
-    explicit Win32Handle(HANDLE handle) : handle_(handle) {}
-    ~Win32Handle() {
-        if (Valid())
-            CloseHandle(handle_);
-    }
-    Win32Handle(const Win32Handle&) = delete;
-    Win32Handle& operator=(const Win32Handle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 struct AttributesCase {
     const char* name;
