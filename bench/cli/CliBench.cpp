@@ -1,5 +1,6 @@
 // korvel-cli as a script uses it, beside what it is meant to beat and what bounds it: pwgen -s,
-// the kernel filling the same number of bytes, and the password core's own time in-process.
+// the key stream it draws from and the kernel filling the same number of bytes, and the
+// password core's own time in-process.
 
 #include "generation/CharacterPool.h"
 #include "generation/PasswordBatch.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -196,6 +198,61 @@ void Size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing st
                 latin.medianMs / kernel.medianMs);
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The largest batch against what bounds it: the key stream it is drawn from, written alone, and
+// the UTF-8 batch of both Russian groups against the Latin one, character for character (both
+// have 9999 x 9999). The programs take turns run by run, so that a busy moment of the machine
+// falls on all of them alike, and each ratio is the median of the runs' own ratios.
+void Limit(int runs) {
+    constexpr std::uint64_t kSide = 9999;
+    const std::string n = std::to_string(kSide);
+    const std::string bytes = std::to_string(kSide * (kSide + 1)); // -dlu: 9999 and LF a line
+    const std::vector<std::string> latinArgs{"-dlu", "-L", n, "-c", n};
+    const std::vector<std::string> russianArgs{"-dlurR", "-L", n, "-c", n};
+    const std::vector<std::string> cp1251Args{"-dlurR", "-e", "cp1251", "-L", n, "-c", n};
+    std::vector<double> stream, latin, russian, cp1251;
+    std::vector<double> latinToStream, russianToLatin, cp1251ToLatin;
+    const auto once = [](const std::string& program, const std::vector<std::string>& args) {
+        const ChildRun run = RunToNull(program, args);
+        if (!run.ok) {
+            std::fprintf(stderr, "%s failed\n", program.c_str());
+            std::exit(1);
+        }
+        return run.ms;
+    };
+    for (int run = -1; run < runs; ++run) { // the first round only warms the caches
+        const double s = once(KORVEL_KEYSTREAM_PATH, {bytes});
+        const double l = once(KORVEL_CLI_PATH, latinArgs);
+        const double r = once(KORVEL_CLI_PATH, russianArgs);
+        const double c = once(KORVEL_CLI_PATH, cp1251Args);
+        if (run < 0)
+            continue;
+        stream.push_back(s);
+        latin.push_back(l);
+        russian.push_back(r);
+        cp1251.push_back(c);
+        latinToStream.push_back(l / s);
+        russianToLatin.push_back(r / l);
+        cp1251ToLatin.push_back(c / l);
+    }
+    std::printf("9999 x 9999 at the limit (medians of %d runs taken in turn):\n", runs);
+    std::printf("  key stream alone, %s bytes (bench_keystream) %8.2f ms\n", bytes.c_str(),
+                Median(stream));
+    std::printf("  korvel-cli -dlu                                   %8.2f ms\n", Median(latin));
+    std::printf("  korvel-cli -dlurR (UTF-8)                         %8.2f ms\n", Median(russian));
+    std::printf("  korvel-cli -dlurR -e cp1251                       %8.2f ms\n", Median(cp1251));
+    std::printf("  korvel-cli -dlu / key stream                      %8.2f x   (goal <= 1.35 x)\n",
+                Median(latinToStream));
+    std::printf("  -dlurR UTF-8 / -dlu, per character                %8.2f x   (goal <= 1.25 x)\n",
+                Median(russianToLatin));
+    std::printf("  -dlurR cp1251 / -dlu, per character               %8.2f x\n\n",
+                Median(cp1251ToLatin));
+}
+
 void Stream(const std::vector<std::string>& args, const char* what) {
     const ChildRun run = RunToNull(KORVEL_CLI_PATH, args);
     std::printf("  %-44s %8.0f ms  peak %5.1f MB%s\n", what, run.ms,
@@ -206,9 +263,14 @@ void Stream(const std::vector<std::string>& args, const char* what) {
 
 } // namespace
 
-int main() {
+// bench_cli [limit]: everything, or only the figures against the key stream.
+int main(int argc, char** argv) {
 #if defined(__linux__)
     const auto start = Clock::now();
+    if (argc > 1 && std::strcmp(argv[1], "limit") == 0) {
+        Limit(7);
+        return 0;
+    }
     korvel::SecureRandom source;
     unsigned checksum = 0;
     const std::string pwgen = FindInPath("pwgen");
@@ -232,6 +294,8 @@ int main() {
     Stream({"-dr", "-g", "-L", "8", "-c", "125000000"}, "-dr --every-group, 1.25*10^8 of 8");
     std::printf("\n");
 
+    Limit(5);
+
     const Timing startup = MeasureChild(41, KORVEL_CLI_PATH, {"-d", "-L", "1", "-c", "1"});
     const std::string doNothing = FindInPath("true");
     const Timing floor = MeasureChild(41, doNothing, {});
@@ -245,6 +309,8 @@ int main() {
 
     std::printf("\nWhole run %.1f s (checksum %u)\n", Since(start) / 1000, checksum);
 #else
+    (void)argc;
+    (void)argv;
     std::printf("This benchmark runs on Linux only.\n");
 #endif
     return 0;
