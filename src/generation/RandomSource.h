@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace korvel {
+
+class CharacterTable;
 
 // Where every character choice of a batch comes from.
 class RandomSource {
@@ -24,6 +27,13 @@ public:
     // can fetch its randomness in bulk overrides this; the result must be what the same number
     // of single draws would give. pool must not be empty and must be shorter than 2^32.
     virtual void DrawCharacters(std::string_view pool, std::span<char> out);
+
+    // Draws count characters as DrawCharacters draws them from the table's pool, and writes each
+    // one's bytes from the table; returns how many bytes it wrote. out must have room for
+    // count * table.MaxBytes() bytes (std::invalid_argument otherwise), and the bytes past those
+    // written may have changed. The table must have fewer than 2^32 positions.
+    virtual std::size_t DrawEncoded(const CharacterTable& table, std::size_t count,
+                                    std::span<char> out);
 };
 
 } // namespace korvel

@@ -15,9 +15,11 @@ constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 
 } // namespace
 
-SecureRandom::SecureRandom() : buffer_(kBufferSize) {
+SecureRandom::SecureRandom(SelectionPath path) : path_(path), buffer_(kBufferSize) {
     if (sodium_init() < 0)
         throw std::runtime_error("The cryptographic library could not be started");
+    if (!Supports(path))
+        throw std::invalid_argument("This processor cannot run the chosen selection path");
 }
 
 SecureRandom::~SecureRandom() {
@@ -97,35 +99,41 @@ std::uint32_t SecureRandom::Draw(std::uint32_t n) {
     return static_cast<std::uint32_t>(m >> 32);
 }
 
-// The same draws as Draw(pool.size()) one by one, but over the buffer in a tight loop: this is
+// The same draws as Draw(pool.size()) one by one, but in bulk straight over the buffer: this is
 // where a 100 MB batch spends its time.
 void SecureRandom::DrawCharacters(std::string_view pool, std::span<char> out) {
-    if (pool.size() > 256 || out.empty()) {
+    if (pool.size() > CharacterTable::kPlaneSize || out.empty()) {
         RandomSource::DrawCharacters(pool, out);
         return;
     }
     if (pool.empty())
         throw std::invalid_argument("DrawCharacters: the character pool is empty");
-    const auto n = static_cast<std::uint32_t>(pool.size());
-    const std::uint32_t threshold = 256 % n;
-    const char* const chars = pool.data();
-    char* const dest = out.data();
-    const std::size_t count = out.size();
-    std::size_t done = 0;
-    while (done < count) {
+    if (!table_ || tablePool_ != pool) {
+        table_.emplace(pool);
+        tablePool_ = pool;
+    }
+    DrawEncoded(*table_, out.size(), out);
+}
+
+std::size_t SecureRandom::DrawEncoded(const CharacterTable& table, std::size_t count,
+                                      std::span<char> out) {
+    if (table.Size() > CharacterTable::kPlaneSize)
+        return RandomSource::DrawEncoded(table, count, out);
+    if (out.size() / table.MaxBytes() < count)
+        throw std::invalid_argument("DrawEncoded: the output has no room for the characters");
+    std::size_t drawn = 0;
+    std::size_t written = 0;
+    while (drawn < count) {
         if (used_ == filled_)
             RefillBuffer();
-        const std::uint8_t* const bytes = buffer_.data();
-        std::size_t at = used_;
-        const std::size_t end = filled_;
-        while (at < end && done < count) {
-            const std::uint32_t m = bytes[at++] * n;
-            // Written either way, kept only when accepted: no branch to mispredict.
-            dest[done] = chars[m >> 8];
-            done += (m & 0xFF) >= threshold ? 1 : 0;
-        }
-        used_ = at;
+        const Selection done = SelectCharacters(
+            path_, table, std::span<const std::uint8_t>(buffer_.data() + used_, filled_ - used_),
+            count - drawn, out.subspan(written));
+        used_ += done.used;
+        drawn += done.drawn;
+        written += done.written;
     }
+    return written;
 }
 
 } // namespace korvel

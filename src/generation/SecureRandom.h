@@ -1,11 +1,15 @@
 #pragma once
 
+#include "generation/CharacterSelection.h"
+#include "generation/CharacterTable.h"
 #include "generation/RandomSource.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +21,14 @@ namespace korvel {
 // that an attacker can enumerate.
 //
 // A bound of at most 256 costs one random byte per draw, a larger one a 32-bit word; a value
-// that would favour some results over others is rejected and redrawn (Lemire's method).
+// that would favour some results over others is rejected and redrawn (Lemire's method). Pools of
+// up to 256 positions are drawn from in bulk by the selection path (CharacterSelection.h), by
+// default the fastest this processor runs; every path gives the same characters.
 class SecureRandom : public RandomSource {
 public:
-    // Throws std::runtime_error when libsodium cannot start.
-    SecureRandom();
+    // Throws std::runtime_error when libsodium cannot start, std::invalid_argument when the
+    // processor cannot run the path.
+    explicit SecureRandom(SelectionPath path = FastestSelectionPath());
     ~SecureRandom() override;
     SecureRandom(const SecureRandom&) = delete; // two copies would repeat one stream
     SecureRandom& operator=(const SecureRandom&) = delete;
@@ -30,6 +37,10 @@ public:
     void Reseed() override;
     std::uint32_t Draw(std::uint32_t n) override;
     void DrawCharacters(std::string_view pool, std::span<char> out) override;
+    std::size_t DrawEncoded(const CharacterTable& table, std::size_t count,
+                            std::span<char> out) override;
+
+    SelectionPath Path() const { return path_; }
 
 protected:
     // Fills the front of buffer with raw random bytes and returns how many (at least one).
@@ -43,12 +54,17 @@ private:
     std::uint32_t DrawSmall(std::uint32_t n);
     void RefillBuffer();
 
+    SelectionPath path_;
     std::array<std::uint8_t, 32> key_{};
     std::uint64_t nonce_ = 0;
     bool keyed_ = false;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;   // bytes of buffer_ already consumed
     std::size_t filled_ = 0; // bytes of buffer_ that hold random data
+    // DrawCharacters' table, kept while the pool stays the same: a batch draws every password
+    // from one pool.
+    std::string tablePool_;
+    std::optional<CharacterTable> table_;
 };
 
 } // namespace korvel

@@ -118,6 +118,17 @@ TEST(SecureRandom, DrawCharactersMatchesSingleDraws) {
     }
 }
 
+// The source keeps the table of the last pool it drew from; a different pool of the same size
+// must not draw from the old one.
+TEST(SecureRandom, DrawCharactersFollowsAChangedPool) {
+    SecureRandom source;
+    std::string drawn(500, '\0');
+    source.DrawCharacters("abcd", drawn);
+    EXPECT_EQ(drawn.find_first_not_of("abcd"), std::string::npos);
+    source.DrawCharacters("wxyz", drawn);
+    EXPECT_EQ(drawn.find_first_not_of("wxyz"), std::string::npos) << drawn;
+}
+
 TEST(SecureRandom, EmptyPoolIsRefused) {
     SecureRandom source;
     std::string out(4, '\0');
