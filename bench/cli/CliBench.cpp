@@ -2,11 +2,18 @@
 // the key stream it draws from and the kernel filling the same number of bytes, and the
 // password core's own time in-process.
 
+#include "cli/CharacterGroups.h"
+#include "cli/OutputSink.h"
+#include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
+#include "generation/CharacterSelection.h"
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -239,7 +246,9 @@ void Limit(int runs) {
         russianToLatin.push_back(r / l);
         cp1251ToLatin.push_back(c / l);
     }
-    std::printf("9999 x 9999 at the limit (medians of %d runs taken in turn):\n", runs);
+    std::printf("9999 x 9999 at the limit (medians of %d runs taken in turn; korvel-cli selects on "
+                "the %s path here):\n",
+                runs, korvel::SelectionPathName(korvel::FastestSelectionPath()));
     std::printf("  key stream alone, %s bytes (bench_keystream) %8.2f ms\n", bytes.c_str(),
                 Median(stream));
     std::printf("  korvel-cli -dlu                                   %8.2f ms\n", Median(latin));
@@ -253,6 +262,82 @@ void Limit(int runs) {
                 Median(cp1251ToLatin));
 }
 
+// Drops what it is given, as /dev/null does.
+class NullSink : public korvel::OutputSink {
+public:
+    korvel::WriteResult Write(std::string_view bytes) override {
+        written += bytes.size();
+        return {};
+    }
+    std::uint64_t written = 0;
+};
+
+// The same in-process, for every selection path this processor runs: korvel-cli's stream of
+// 9999 x 9999 into a sink that drops it, against the key stream alone filling as many bytes in
+// the source's own stretches of 16 KiB, and the UTF-8 Russian batch against the Latin one.
+void Paths(int runs) {
+    constexpr std::uint64_t kSide = 9999;
+    korvel::StreamShape shape;
+    shape.count = kSide;
+    shape.length = kSide;
+    const korvel::TOptions latin = Pool(false, 0, 0);
+    const korvel::TOptions russian = Pool(true, 0, 0);
+    const std::string latinPool = korvel::BuildPool(latin);
+    const std::string russianPool = korvel::BuildPool(russian);
+    const korvel::CharacterGroups latinGroups(latin);
+    const korvel::CharacterGroups russianGroups(russian);
+
+    std::array<unsigned char, crypto_stream_chacha20_KEYBYTES> key{};
+    randombytes_buf(key.data(), key.size());
+    std::vector<unsigned char> stretch(std::size_t{16} * 1024);
+    const auto keyStream = [&] {
+        const auto start = Clock::now();
+        std::array<unsigned char, crypto_stream_chacha20_NONCEBYTES> nonce{};
+        for (std::uint64_t done = 0; done < kSide * (kSide + 1); done += stretch.size()) {
+            ++nonce[0];
+            crypto_stream_chacha20(stretch.data(), stretch.size(), nonce.data(), key.data());
+        }
+        return Since(start);
+    };
+
+    std::printf("In-process, 9999 x 9999 into a sink that drops it (medians of %d runs taken in "
+                "turn):\n",
+                runs);
+    std::printf("  %-8s %10s %14s %12s %18s\n", "path", "-dlu ms", "/ key stream", "-dlurR ms",
+                "UTF-8 / -dlu, per character");
+    for (const korvel::SelectionPath path :
+         {korvel::SelectionPath::Scalar, korvel::SelectionPath::Avx2,
+          korvel::SelectionPath::Avx512}) {
+        if (!korvel::Supports(path)) {
+            std::printf("  %-8s (not on this processor)\n", korvel::SelectionPathName(path));
+            continue;
+        }
+        korvel::SecureRandom source(path);
+        const auto stream = [&](const std::string& pool, const korvel::CharacterGroups& groups) {
+            korvel::PasswordStream passwords(pool, groups, shape);
+            NullSink sink;
+            const auto start = Clock::now();
+            passwords.Run(source, sink);
+            return Since(start);
+        };
+        std::vector<double> latinMs, russianMs, toStream, perCharacter;
+        for (int run = -1; run < runs; ++run) {
+            const double k = keyStream();
+            const double l = stream(latinPool, latinGroups);
+            const double r = stream(russianPool, russianGroups);
+            if (run < 0)
+                continue;
+            latinMs.push_back(l);
+            russianMs.push_back(r);
+            toStream.push_back(l / k);
+            perCharacter.push_back(r / l);
+        }
+        std::printf("  %-8s %10.2f %12.2f x %12.2f %16.2f x\n", korvel::SelectionPathName(path),
+                    Median(latinMs), Median(toStream), Median(russianMs), Median(perCharacter));
+    }
+    std::printf("\n");
+}
+
 void Stream(const std::vector<std::string>& args, const char* what) {
     const ChildRun run = RunToNull(KORVEL_CLI_PATH, args);
     std::printf("  %-44s %8.0f ms  peak %5.1f MB%s\n", what, run.ms,
@@ -263,12 +348,13 @@ void Stream(const std::vector<std::string>& args, const char* what) {
 
 } // namespace
 
-// bench_cli [limit]: everything, or only the figures against the key stream.
+// bench_cli [limit]: everything, or only the figures against the key stream and per path.
 int main(int argc, char** argv) {
 #if defined(__linux__)
     const auto start = Clock::now();
     if (argc > 1 && std::strcmp(argv[1], "limit") == 0) {
         Limit(7);
+        Paths(5);
         return 0;
     }
     korvel::SecureRandom source;
@@ -295,6 +381,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
 
     Limit(5);
+    Paths(5);
 
     const Timing startup = MeasureChild(41, KORVEL_CLI_PATH, {"-d", "-L", "1", "-c", "1"});
     const std::string doNothing = FindInPath("true");

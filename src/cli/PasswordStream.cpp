@@ -5,73 +5,90 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 #include <stdexcept>
 
 namespace korvel {
 
+namespace {
+
+bool Ascii(std::string_view pool) {
+    return std::all_of(pool.begin(), pool.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string Utf8Of(char byte) {
+    return Cp1251ToUtf8(std::string_view(&byte, 1));
+}
+
+CharacterTable TableFor(std::string_view pool, OutputEncoding encoding) {
+    if (pool.empty())
+        throw std::invalid_argument("PasswordStream: the character pool is empty");
+    if (encoding == OutputEncoding::Utf8 && !Ascii(pool))
+        return CharacterTable(pool, Utf8Of);
+    return CharacterTable(pool);
+}
+
+} // namespace
+
 PasswordStream::PasswordStream(std::string_view pool, const CharacterGroups& groups,
                                const StreamShape& shape)
-    : pool_(pool), groups_(groups), shape_(shape) {
-    if (pool_.empty())
-        throw std::invalid_argument("PasswordStream: the character pool is empty");
-    if (shape_.encoding == OutputEncoding::Utf8) {
-        transcode_ = std::any_of(pool_.begin(), pool_.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        for (std::size_t b = 0; b < 256; ++b) {
-            const std::string unit = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
-            std::copy(unit.begin(), unit.end(), utf8_[b].bytes.begin());
-            utf8_[b].size = static_cast<std::uint8_t>(unit.size());
-        }
+    : pool_(pool), groups_(groups), shape_(shape), table_(TableFor(pool, shape.encoding)) {
+    if (table_.MaxBytes() > 1) {
+        std::string everyByte(256, '\0');
+        for (std::size_t b = 0; b < everyByte.size(); ++b)
+            everyByte[b] = static_cast<char>(b);
+        utf8_.emplace(everyByte, Utf8Of);
     }
 }
 
 PasswordStream::~PasswordStream() {
-    sodium_memzero(raw_.data(), raw_.size());
-    sodium_memzero(encoded_.data(), encoded_.size());
+    sodium_memzero(block_.data(), block_.size());
+    sodium_memzero(password_.data(), password_.size());
 }
 
-std::size_t PasswordStream::Transcode(std::size_t rawBytes) {
-    char* out = encoded_.data();
-    for (std::size_t i = 0; i < rawBytes; ++i) {
-        const Utf8Unit& unit = utf8_[static_cast<unsigned char>(raw_[i])];
-        // All four bytes every time, one branch less; the buffer has room behind its end.
-        std::memcpy(out, unit.bytes.data(), unit.bytes.size());
-        out += unit.size;
+char* PasswordStream::DrawCovering(RandomSource& source, char* at) {
+    const std::size_t length = shape_.length;
+    char* const password = utf8_ ? password_.data() : at;
+    do {
+        source.DrawCharacters(pool_, std::span<char>(password, length));
+    } while (!groups_.CoveredBy(std::string_view(password, length)));
+    if (!utf8_)
+        return at + length;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(password[i]);
+        at = std::copy_n(utf8_->Unit(byte), utf8_->Length(byte), at);
     }
-    return static_cast<std::size_t>(out - encoded_.data());
+    return at;
 }
 
 WriteResult PasswordStream::Run(RandomSource& source, OutputSink& sink) {
     const std::string_view lineEnd =
         shape_.crlf ? std::string_view("\r\n") : std::string_view("\n");
     const std::size_t length = shape_.length;
-    const std::size_t lineBytes = length + lineEnd.size();
-    const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / lineBytes);
-    raw_.assign(perBlock * lineBytes, '\0');
-    if (transcode_)
-        encoded_.assign(raw_.size() * 3 + 4, '\0'); // a character takes at most three bytes
+    // Lines per block as the code page counts them; a line of UTF-8 takes up to MaxBytes() a
+    // character.
+    const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / (length + lineEnd.size()));
+    const std::size_t passwordRoom = length * table_.MaxBytes();
+    block_.assign(perBlock * (passwordRoom + lineEnd.size()), '\0');
     const bool everyGroup = shape_.everyGroup && groups_.Count() > 0;
+    if (everyGroup && utf8_)
+        password_.assign(length, '\0');
 
     source.Reseed();
     std::uint64_t left = shape_.count;
     while (left > 0) {
         const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, perBlock));
-        char* at = raw_.data();
+        char* at = block_.data();
         for (std::size_t line = 0; line < lines; ++line) {
-            const std::span<char> password(at, length);
-            do {
-                source.DrawCharacters(pool_, password);
-            } while (everyGroup && !groups_.CoveredBy(std::string_view(at, length)));
-            at += length;
-            std::memcpy(at, lineEnd.data(), lineEnd.size());
-            at += lineEnd.size();
+            if (everyGroup)
+                at = DrawCovering(source, at);
+            else
+                at += source.DrawEncoded(table_, length, std::span<char>(at, passwordRoom));
+            at = std::copy(lineEnd.begin(), lineEnd.end(), at);
         }
-        const std::size_t rawBytes = lines * lineBytes;
-        const WriteResult result =
-            transcode_ ? sink.Write(std::string_view(encoded_.data(), Transcode(rawBytes)))
-                       : sink.Write(std::string_view(raw_.data(), rawBytes));
+        const WriteResult result = sink.Write(
+            std::string_view(block_.data(), static_cast<std::size_t>(at - block_.data())));
         if (result.kind != WriteResult::Kind::Written)
             return result;
         left -= lines;

@@ -3,11 +3,12 @@
 #include "cli/CharacterGroups.h"
 #include "cli/CliRequest.h"
 #include "cli/OutputSink.h"
+#include "generation/CharacterTable.h"
 #include "generation/RandomSource.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,8 @@ struct StreamShape {
 
 // Writes passwords one per line, each line ended, in blocks of whole lines: memory stays at a
 // few blocks whatever the count, and a write never carries part of a password unless the
-// output itself fails during it.
+// output itself fails during it. Each character is written in the output's encoding as it is
+// drawn, straight from a table of the pool's byte sequences.
 class PasswordStream {
 public:
     // A block holds at least this many bytes of passwords and line ends before it is written.
@@ -43,20 +45,18 @@ public:
     WriteResult Run(RandomSource& source, OutputSink& sink);
 
 private:
-    struct Utf8Unit {
-        std::array<char, 4> bytes{};
-        std::uint8_t size = 0;
-    };
-
-    std::size_t Transcode(std::size_t rawBytes);
+    // With --every-group: a password that holds every group, written at `at`; returns its end.
+    char* DrawCovering(RandomSource& source, char* at);
 
     std::string pool_;
     CharacterGroups groups_;
     StreamShape shape_;
-    bool transcode_ = false; // UTF-8 asked for and some pool character is not ASCII
-    std::array<Utf8Unit, 256> utf8_{};
-    std::vector<char> raw_;
-    std::vector<char> encoded_;
+    CharacterTable table_; // each pool position's bytes in the output
+    // UTF-8 with a pool that is not all ASCII: each code-page byte's UTF-8, for --every-group,
+    // which checks a password's code-page bytes before it writes them.
+    std::optional<CharacterTable> utf8_;
+    std::vector<char> block_;
+    std::vector<char> password_;
 };
 
 } // namespace korvel

@@ -6,6 +6,7 @@
 #include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
+#include "support/FixedKeyRandom.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,62 @@ TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
         RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c", "7000", "--crlf"});
     EXPECT_EQ(utf8.out, Cp1251ToUtf8(expected));
 }
+
+struct PathCase {
+    const char* name;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::string> args;
+};
+
+// Where two outputs first differ, or npos: a message a reader can use, where printing the whole
+// megabytes would not be.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return inA == a.end() && inB == b.end() ? std::string::npos
+                                            : static_cast<std::size_t>(inA - a.begin());
+}
+
+class EveryPath : public testing::TestWithParam<PathCase> {};
+
+// UTF-8 is written as it is drawn, from a table of the pool's UTF-8; the code page straight
+// from the pool. From one key stream, each selection path this processor runs writes the
+// code-page bytes of the scalar loop, and the same characters again in UTF-8.
+TEST_P(EveryPath, WritesTheSameCharactersInEitherEncoding) {
+    const auto run = [&](SelectionPath path, const char* encoding) {
+        test::FixedKeyRandom source(path);
+        StringSink out;
+        std::ostringstream err;
+        CliApp app(source, out, err, [] { return std::filesystem::path(); });
+        std::vector<std::string> args = GetParam().args;
+        args.insert(args.end(), {"--encoding", encoding});
+        EXPECT_EQ(app.Run(args), 0) << err.str();
+        return out.text;
+    };
+    const std::string reference = run(SelectionPath::Scalar, "cp1251");
+    ASSERT_FALSE(reference.empty());
+    for (const SelectionPath path :
+         {SelectionPath::Scalar, SelectionPath::Avx2, SelectionPath::Avx512}) {
+        if (!Supports(path))
+            continue; // generation.core names the paths this processor lacks
+        EXPECT_EQ(FirstDifference(run(path, "cp1251"), reference), std::string::npos)
+            << SelectionPathName(path) << ", code page";
+        EXPECT_EQ(FirstDifference(run(path, "utf-8"), Cp1251ToUtf8(reference)), std::string::npos)
+            << SelectionPathName(path) << ", UTF-8";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, EveryPath,
+    testing::Values(PathCase{"russian", {"-rR", "-L", "1000", "-c", "300"}},
+                    PathCase{"all_groups_short", {"-dlurR", "-L", "7", "-c", "20000"}},
+                    PathCase{"one_vector_and_a_byte", {"-dlurR", "-L", "65", "-c", "3000"}},
+                    // №, € and … take three bytes in UTF-8; the space and @ one.
+                    PathCase{"three_byte_others",
+                             {"-r", "-o", "\xE2\x84\x96\xE2\x82\xAC\xE2\x80\xA6 @", "-L", "333",
+                              "-c", "500"}},
+                    PathCase{"every_group", {"-d", "-R", "-g", "-L", "40", "-c", "3000"}},
+                    PathCase{"longer_than_a_block", {"-u", "-r", "-L", "100000", "-c", "2"}}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(CliOutput, HelpIsRussianOnStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
