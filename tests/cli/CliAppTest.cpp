@@ -181,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The stream draws what the window's batch draws: the same characters in the same order.
 TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
-    TOptions options;
-    options.CB_RS = true;
-    options.CB_O = true;
-    options.Other = "\xB9@7";
-    options.KSimv = 13;
-    options.KStrok = 7000; // several output blocks
+    Options options;
+    options.Set(CharacterGroup::RussianLower, true);
+    options.useOther = true;
+    options.otherSymbols = "\xB9@7";
+    options.passwordLength = 13;
+    options.passwordCount = 7000; // several output blocks
     ClockRandom source = FixedSource();
     std::string expected = GenerateBatch(options, BuildPool(options), source);
     expected += "\r\n";

@@ -15,12 +15,12 @@ namespace korvel {
 namespace {
 
 TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
-    TOptions options;
-    options.CB_N = true;
-    options.CB_LS = false;
-    options.CB_RB = true;
-    options.CB_O = true;
-    options.Other = "7@";
+    Options options;
+    options.Set(CharacterGroup::Digits, true);
+    options.Set(CharacterGroup::LatinLower, false);
+    options.Set(CharacterGroup::RussianUpper, true);
+    options.useOther = true;
+    options.otherSymbols = "7@";
     const CharacterGroups groups(options);
     ASSERT_EQ(groups.Count(), 3u);
     EXPECT_TRUE(groups.CoveredBy("7\xC0"));  // 7 is a digit and an other symbol at once
@@ -29,11 +29,11 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     EXPECT_TRUE(groups.CoveredBy("@\xDF"
                                  "0"));
 
-    options.Other.clear();
+    options.otherSymbols.clear();
     EXPECT_EQ(CharacterGroups(options).Count(), 2u) << "an empty text chooses nothing";
 }
 
-std::string Stream(const TOptions& options, const StreamShape& shape, RandomSource& source) {
+std::string Stream(const Options& options, const StreamShape& shape, RandomSource& source) {
     const std::string pool = BuildPool(options);
     const CharacterGroups groups(options);
     PasswordStream stream(pool, groups, shape);
@@ -43,10 +43,12 @@ std::string Stream(const TOptions& options, const StreamShape& shape, RandomSour
 }
 
 TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_RS = options.CB_RB = options.CB_O = true;
-    options.Other = "@";
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.Set(CharacterGroup::RussianLower, true);
+    options.Set(CharacterGroup::RussianUpper, true);
+    options.useOther = true;
+    options.otherSymbols = "@";
     const CharacterGroups groups(options);
     StreamShape shape;
     shape.count = 20000;
@@ -63,7 +65,7 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
 }
 
 // Every pair of pool positions, as a two-character password, with how many pairs spell it.
-std::map<std::string, double> PairWeights(const TOptions& options) {
+std::map<std::string, double> PairWeights(const Options& options) {
     const std::string pool = BuildPool(options);
     const CharacterGroups groups(options);
     std::map<std::string, double> weight;
@@ -77,7 +79,7 @@ std::map<std::string, double> PairWeights(const TOptions& options) {
 // Draws two-character passwords with --every-group and holds their counts to the pool's weights
 // over the allowed passwords by a chi-square bound that a correct draw fails about once in 10^8
 // runs (Wilson-Hilferty, z = 5.6).
-void ExpectDrawnByWeight(const TOptions& options, double allowedWeight, std::size_t cells) {
+void ExpectDrawnByWeight(const Options& options, double allowedWeight, std::size_t cells) {
     const std::map<std::string, double> weight = PairWeights(options);
     double total = 0;
     for (const auto& [password, w] : weight)
@@ -115,10 +117,10 @@ void ExpectDrawnByWeight(const TOptions& options, double allowedWeight, std::siz
 // Pool positions: 10 digits, x twice, y once; pairs with a digit and an x or y: 2 * 10 * 3 = 60,
 // so a password with x comes 2 times in 60 and one with y once.
 TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "xxy";
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.useOther = true;
+    options.otherSymbols = "xxy";
     ExpectDrawnByWeight(options, 60, 40);
 }
 
@@ -127,10 +129,10 @@ TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
 // 81 neither 7 nor @ (nine digits twice over): 62 allowed pairs, 4 of them "77". Putting one
 // character of each group in place and shuffling would give "77" 1 time in 20, not 4 in 62.
 TEST(EveryGroup, DrawsOverlappingGroupsByRejectionNotByInsertion) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "7@";
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.useOther = true;
+    options.otherSymbols = "7@";
     ExpectDrawnByWeight(options, 62, 39);
 }
 

@@ -17,22 +17,22 @@ const std::string kLatinUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string kRussianLower = *EncodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
 const std::string kRussianUpper = *EncodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
 
-TOptions Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
-    TOptions options;
-    options.CB_N = n;
-    options.CB_LS = ls;
-    options.CB_LB = lb;
-    options.CB_RS = rs;
-    options.CB_RB = rb;
-    options.CB_O = o;
-    options.Other = std::move(other);
+Options Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
+    Options options;
+    options.Set(CharacterGroup::Digits, n);
+    options.Set(CharacterGroup::LatinLower, ls);
+    options.Set(CharacterGroup::LatinUpper, lb);
+    options.Set(CharacterGroup::RussianLower, rs);
+    options.Set(CharacterGroup::RussianUpper, rb);
+    options.useOther = o;
+    options.otherSymbols = std::move(other);
     return options;
 }
 
 struct PoolCase {
     std::string name;
     friend void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
-    TOptions options;
+    Options options;
     std::string pool;
 };
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, BuildPoolTest,
     testing::Values(
         PoolCase{"Nothing", Choices(false, false, false, false, false, false), ""},
-        PoolCase{"Defaults", TOptions{}, kDigits + kLatinLower},
+        PoolCase{"Defaults", Options{}, kDigits + kLatinLower},
         PoolCase{"DigitsOnly", Choices(true, false, false, false, false, false), kDigits},
         PoolCase{"LatinUpperOnly", Choices(false, false, true, false, false, false), kLatinUpper},
         PoolCase{"RussianBoth", Choices(false, false, false, true, true, false),

@@ -35,10 +35,10 @@ public:
     std::vector<std::uint32_t> bounds;
 };
 
-TOptions Counts(std::int32_t kstrok, std::int32_t ksimv) {
-    TOptions options;
-    options.KStrok = kstrok;
-    options.KSimv = ksimv;
+Options Counts(std::int32_t kstrok, std::int32_t ksimv) {
+    Options options;
+    options.passwordCount = kstrok;
+    options.passwordLength = ksimv;
     return options;
 }
 
@@ -89,7 +89,7 @@ TEST(GenerateBatch, LargeCountsAreNotClamped) {
 }
 
 TEST(GenerateBatch, EmptyPoolIsRefusedBeforeTouchingTheSource) {
-    for (const TOptions& options : {Counts(3, 5), Counts(0, 0)}) {
+    for (const Options& options : {Counts(3, 5), Counts(0, 0)}) {
         RecordingSource source;
         EXPECT_THROW(GenerateBatch(options, "", source), std::invalid_argument);
         EXPECT_EQ(source.reseeds, 0);
@@ -106,17 +106,19 @@ TEST(GenerateBatch, DrawResultIndexesThePool) {
         std::vector<std::uint32_t> results{0, 125, 61, 62};
         std::size_t next = 0;
     } source;
-    TOptions options = Counts(1, 4);
-    options.CB_LB = options.CB_RS = options.CB_RB = true;
+    Options options = Counts(1, 4);
+    options.Set(CharacterGroup::LatinUpper, true);
+    options.Set(CharacterGroup::RussianLower, true);
+    options.Set(CharacterGroup::RussianUpper, true);
     EXPECT_EQ(GenerateBatch(options, BuildPool(options), source), "0\xDFZ\xE0");
 }
 
 // Every position of the pool weighs alike, so a repeated character weighs double.
 TEST(GenerateBatch, RepeatedOtherCharacterWeighsDouble) {
-    TOptions options = Counts(1, 11);
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "7";
+    Options options = Counts(1, 11);
+    options.Set(CharacterGroup::LatinLower, false);
+    options.useOther = true;
+    options.otherSymbols = "7";
     RecordingSource source; // one pass over all 11 positions
     const std::string text = GenerateBatch(options, BuildPool(options), source);
     EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 2);
@@ -134,14 +136,14 @@ system_clock::time_point Afternoon() {
 // Seed 45296789, pool of digits and a-z: worked out independently of this code.
 TEST(GenerateBatch, ClockSourceGivesKnownBatch) {
     ClockRandom source([] { return Afternoon(); });
-    const TOptions options = Counts(3, 8);
+    const Options options = Counts(3, 8);
     EXPECT_EQ(GenerateBatch(options, BuildPool(options), source),
               "h9c0pg3i\r\nt35yxzx9\r\n5m6mvj7p");
 }
 
 TEST(GenerateBatch, SameClockReadingGivesSameBatch) {
     ClockRandom source([] { return Afternoon(); });
-    const TOptions options = Counts(20, 16);
+    const Options options = Counts(20, 16);
     const std::string pool = BuildPool(options);
     const std::string first = GenerateBatch(options, pool, source);
     EXPECT_EQ(GenerateBatch(options, pool, source), first);

@@ -4,7 +4,7 @@
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/MessageBox.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -38,7 +38,7 @@ private slots:
     void cleanup() { SetMessageHook({}); }
 
     void closeWithoutSave_createsNoFolder() {
-        TForm1 window(ToFilePath(IniPath()));
+        MainWindow window(ToFilePath(IniPath()));
         window.show();
         QVERIFY(window.close());
         QVERIFY(!QDir(dir_.filePath(QStringLiteral("config"))).exists());
@@ -47,10 +47,10 @@ private slots:
 
     void firstSave_createsTheFolderAndTheFile() {
         {
-            TForm1 window(ToFilePath(IniPath()));
+            MainWindow window(ToFilePath(IniPath()));
             window.show();
-            window.CB_S->setChecked(true);
-            window.CB_RB->setChecked(true);
+            window.saveBox->setChecked(true);
+            window.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
@@ -60,25 +60,25 @@ private slots:
         QVERIFY2(saved.contains("CB_S=1") && saved.contains("CB_RB=1"), saved.constData());
 
         // And the next start finds the choices there.
-        TForm1 again(ToFilePath(IniPath()));
-        QVERIFY(again.CB_S->isChecked());
-        QVERIFY(again.CB_RB->isChecked());
+        MainWindow again(ToFilePath(IniPath()));
+        QVERIFY(again.saveBox->isChecked());
+        QVERIFY(again.GroupBox(CharacterGroup::RussianUpper)->isChecked());
     }
 
     void folderThatCannotBe_reportsTheFileAndStaysOpen() {
         QFile blocker(dir_.filePath(QStringLiteral("config")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TForm1 window(ToFilePath(IniPath()));
+        MainWindow window(ToFilePath(IniPath()));
         window.show();
-        window.CB_S->setChecked(true);
+        window.saveBox->setChecked(true);
         QVERIFY(!window.close());
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to ")) &&
                      messages_.first().contains(QStringLiteral("config/Korvel/Korvel.ini")),
                  qPrintable(messages_.first()));
         QVERIFY(window.isVisible());
-        window.CB_S->setChecked(false);
+        window.saveBox->setChecked(false);
         QVERIFY(window.close());
         QFile::remove(dir_.filePath(QStringLiteral("config")));
     }
