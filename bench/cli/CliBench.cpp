@@ -279,8 +279,8 @@ void Paths(int runs) {
     korvel::StreamShape shape;
     shape.count = kSide;
     shape.length = kSide;
-    const korvel::TOptions latin = Pool(false, 0, 0);
-    const korvel::TOptions russian = Pool(true, 0, 0);
+    const korvel::Options latin = Pool(false, 0, 0);
+    const korvel::Options russian = Pool(true, 0, 0);
     const std::string latinPool = korvel::BuildPool(latin);
     const std::string russianPool = korvel::BuildPool(russian);
     const korvel::CharacterGroups latinGroups(latin);
