@@ -1,7 +1,8 @@
-// Start-up cost: the program's own start (title, both windows, settings read, first showing) beside
-// a minimal Qt program that shows one empty window. Each start is a fresh process, timed from
-// launch until the process has shown its window and ended, so that loading the libraries and
-// creating the application object count for both alike.
+// Start-up cost: the program's own start (title, main window, settings read, first showing) beside
+// a minimal Qt program that shows one window, empty or with one label. Each start is a fresh
+// process, timed from launch until the process has shown its window and ended, so that loading
+// the libraries and creating the application object count for all alike. Beside the time as the
+// caller sees it, the processor time the child used, which a busy machine disturbs far less.
 
 #include "StartupBench.h"
 
@@ -22,6 +23,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
 using namespace korvel;
 
 namespace {
@@ -35,22 +40,46 @@ void WaitUntilShown(QWidget& window) {
     QCoreApplication::processEvents();
 }
 
-// One start of the named child, in ms; negative when it failed.
-double StartMs(const QString& which) {
+struct Start {
+    double ms = -1;    // launch to end as the caller sees it; negative when the child failed
+    double cpuMs = -1; // the child's own processor time, user and system; negative where unknown
+};
+
+// The processor time of every child that has ended and been waited for so far.
+double ChildrenCpuMs() {
+#if defined(Q_OS_UNIX)
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#else
+    return -1;
+#endif
+}
+
+// One start of the named child.
+Start StartOnce(const QString& which) {
+    const double cpuBefore = ChildrenCpuMs();
     QProcess child;
     QElapsedTimer timer;
     timer.start();
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag), which});
     if (!child.waitForFinished(30000) || child.exitCode() != 0) {
         std::fprintf(stderr, "start-up child '%s' failed\n", qPrintable(which));
-        return -1;
+        return {};
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Start start;
+    start.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (cpuBefore >= 0)
+        start.cpuMs = ChildrenCpuMs() - cpuBefore;
+    return start;
 }
 
-double Median(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms.empty() || ms.front() < 0 ? -1 : ms[ms.size() / 2];
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() || values.front() < 0 ? -1 : values[values.size() / 2];
 }
 
 } // namespace
@@ -80,27 +109,36 @@ int RunStartupChild(int argc, char** argv) {
 
 void MeasureStartup(bool quick) {
     const int runs = quick ? 5 : 21;
-    // The three take turns, so a busy moment of the machine falls on all of them alike.
-    std::vector<double> minimalMs;
-    std::vector<double> minimalTextMs;
-    std::vector<double> korvelMs;
+    // The three take turns, so a busy moment of the machine falls on all of them alike; each
+    // ratio is the median of the rounds' own ratios.
+    std::vector<double> emptyMs, labelMs, korvelMs, emptyCpu, labelCpu, korvelCpu;
+    std::vector<double> toEmpty, toLabel, cpuToLabel;
     for (int run = 0; run < runs; ++run) {
-        minimalMs.push_back(StartMs(QStringLiteral("minimal")));
-        minimalTextMs.push_back(StartMs(QStringLiteral("minimal-text")));
-        korvelMs.push_back(StartMs(QStringLiteral("korvel")));
+        const Start empty = StartOnce(QStringLiteral("minimal"));
+        const Start label = StartOnce(QStringLiteral("minimal-text"));
+        const Start korvel = StartOnce(QStringLiteral("korvel"));
+        if (empty.ms < 0 || label.ms < 0 || korvel.ms < 0)
+            return;
+        emptyMs.push_back(empty.ms);
+        labelMs.push_back(label.ms);
+        korvelMs.push_back(korvel.ms);
+        emptyCpu.push_back(empty.cpuMs);
+        labelCpu.push_back(label.cpuMs);
+        korvelCpu.push_back(korvel.cpuMs);
+        toEmpty.push_back(korvel.ms / empty.ms);
+        toLabel.push_back(korvel.ms / label.ms);
+        if (label.cpuMs > 0 && korvel.cpuMs >= 0)
+            cpuToLabel.push_back(korvel.cpuMs / label.cpuMs);
     }
-    const double minimal = Median(minimalMs);
-    const double minimalText = Median(minimalTextMs);
-    const double korvel = Median(korvelMs);
-    std::printf("\nStart-up to the first shown window, a fresh process each (%s, median of %d)\n",
+    std::printf("\nStart-up to the first shown window, a fresh process each (%s, medians of %d)\n",
                 qPrintable(QGuiApplication::platformName()), runs);
-    std::printf("%-28s %10s\n", "program", "ms");
-    std::printf("%-28s %10.1f\n", "minimal Qt window, empty", minimal);
-    std::printf("%-28s %10.1f\n", "minimal Qt window, one label", minimalText);
-    std::printf("%-28s %10.1f\n", "Korvel", korvel);
-    if (minimal > 0 && minimalText > 0 && korvel > 0) {
-        std::printf("%-28s %10.2f  (goal: 1.5 or less)\n", "Korvel / empty window",
-                    korvel / minimal);
-        std::printf("%-28s %10.2f\n", "Korvel / window with a label", korvel / minimalText);
-    }
+    std::printf("%-30s %10s %16s\n", "program", "ms", "processor ms");
+    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, empty", Median(emptyMs),
+                Median(emptyCpu));
+    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, one label", Median(labelMs),
+                Median(labelCpu));
+    std::printf("%-30s %10.1f %16.1f\n", "Korvel", Median(korvelMs), Median(korvelCpu));
+    std::printf("%-30s %10.2f\n", "Korvel / empty window", Median(toEmpty));
+    std::printf("%-30s %10.2f %16.2f  (goal: 1.2 or less)\n", "Korvel / window with a label",
+                Median(toLabel), cpuToLabel.empty() ? -1.0 : Median(cpuToLabel));
 }
