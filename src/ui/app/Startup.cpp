@@ -6,7 +6,6 @@
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
 #include "ui/app/WindowPlacement.h"
-#include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
@@ -58,11 +57,10 @@ std::unique_ptr<MainWindow> StartKorvel() {
 
     // The settings live beside the executable, wherever the program was started from; only a
     // copy in a folder the user cannot write keeps them in the per-user file instead.
+    // The help window is made at the first press of Help, as a child of the main window (see
+    // MainWindow::ShowHelp): the first frame does not wait for it.
     auto main = std::make_unique<MainWindow>(
         SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
-    // A child of the main window, so it leaves the screen when the main window is minimised and
-    // is destroyed before it at the end.
-    main->SetHelpWindow(new HelpWindow(main.get()));
     QObject::connect(main.get(), &MainWindow::Closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

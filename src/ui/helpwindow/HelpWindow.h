@@ -11,10 +11,10 @@ class QResizeEvent;
 namespace korvel {
 
 // The help window: a fixed help text under a header with the product name and two links, one to
-// the maker's site and one to the maker's mail address. Created hidden at start-up; the main
-// window's Help button shows it; Escape or the close box only hides it again.
+// the maker's site and one to the maker's mail address. The main window makes it at the first
+// press of its Help button and shows it at every press; Escape or the close box only hides it.
 //
-// Start-up creates it with the main window as parent (a separate top-level window that goes off
+// The main window makes it with itself as parent (a separate top-level window that goes off
 // screen with the main window when that is minimised); without a parent it works on its own.
 class HelpWindow : public QWidget {
     Q_OBJECT

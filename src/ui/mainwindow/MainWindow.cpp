@@ -342,8 +342,11 @@ void MainWindow::Generate() {
 }
 
 void MainWindow::ShowHelp() {
-    if (help_)
-        help_->ShowAndRaise();
+    // Made at the first press, not at start-up: the first frame need not wait for it. A child,
+    // so it leaves the screen when this window is minimised and is destroyed before it.
+    if (!help_)
+        help_ = new HelpWindow(this);
+    help_->ShowAndRaise();
 }
 
 void MainWindow::SaveChoices() {

@@ -114,8 +114,13 @@ void OutputArea::RescanLines() {
 }
 
 void OutputArea::UpdateAlignment() {
-    const QFontMetricsF metrics(document()->defaultFont());
-    const qreal widest = widestLine_ * metrics.horizontalAdvance(QLatin1Char('0'));
+    // An empty area has nothing to measure: its font is not loaded for it, so that the area
+    // costs nothing at start-up, when it is always empty.
+    const qreal widest =
+        widestLine_ == 0
+            ? 0.0
+            : widestLine_ *
+                  QFontMetricsF(document()->defaultFont()).horizontalAdvance(QLatin1Char('0'));
     const qreal room = viewport()->width() - 2 * document()->documentMargin();
     SetCentred(!tooWideSeen_ && widest <= room);
 }

@@ -293,6 +293,30 @@ private slots:
         QCOMPARE(w.isVisible(), !closedNow);
     }
 
+    // As the program starts it: no help window yet. The first press of Help makes one, a child
+    // of the window, and shows it in front with the caret in its text; later presses show the
+    // same one again.
+    void help_isMadeAtTheFirstPress() {
+        form_ = std::make_unique<MainWindow>(ToFilePath(IniPath()),
+                                             std::make_unique<korvel::ClockRandom>(FixedClock));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QCOMPARE(form_->Help(), nullptr);
+
+        QTest::mouseClick(form_->helpButton, Qt::LeftButton);
+        HelpWindow* help = form_->Help();
+        QVERIFY(help != nullptr);
+        QCOMPARE(help->parentWidget(), form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTRY_COMPARE(FocusName(), QStringLiteral("helpText"));
+
+        QTest::keyClick(help->findChild<QWidget*>(QStringLiteral("helpText")), Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+        QTest::keyClick(form_->helpButton, Qt::Key_Return);
+        QCOMPARE(form_->Help(), help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+    }
+
     void ctrlEnterInOutput_insertsLineBreak() {
         MainWindow& w = Open();
         QTest::keyClick(w.generateButton, Qt::Key_Return);
