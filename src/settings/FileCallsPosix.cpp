@@ -131,8 +131,10 @@ bool KeepFileFacts(int fd, const FileFacts& like) {
     // Only root may give a file away; anyone may keep a group they belong to.
     const auto owner = static_cast<uid_t>(like.owner);
     const auto group = static_cast<gid_t>(like.group);
-    if (::fchown(fd, owner, group) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), group);
+    if (::fchown(fd, owner, group) != 0) {
+        // A group the user is not in stays the user's own: not a reason to refuse the save.
+        [[maybe_unused]] const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), group);
+    }
     return ::fchmod(fd, static_cast<mode_t>(like.mode)) == 0;
 }
 
