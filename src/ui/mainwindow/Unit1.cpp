@@ -3,6 +3,7 @@
 #include "generation/CharacterPool.h"
 #include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
+#include "generation/SecretMemory.h"
 #include "generation/SecureRandom.h"
 #include "generation/TOptions.h"
 #include "settings/SettingsLocation.h"
@@ -32,10 +33,12 @@
 #include <QStyleFactory>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace korvel {
@@ -266,12 +269,15 @@ void TForm1::But_StartClick() {
     bool made = false;
     {
         const BusyCursor busy;
+        std::string batch;
         try {
-            text = DisplayText(korvel::GenerateBatch(options, pool, *source_));
+            batch = korvel::GenerateBatch(options, pool, *source_);
+            text = DisplayText(batch);
             made = true;
         } catch (const std::bad_alloc&) {
             // The estimate was short: still nothing has been replaced.
         }
+        korvel::WipeSecret(batch.data(), batch.size());
     }
     if (!made) {
         ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
@@ -279,6 +285,9 @@ void TForm1::But_StartClick() {
     }
     const BusyCursor busy;
     Memo1->ShowBatch(text);
+    // The output area keeps its own copy; this one is wiped unless it is that copy.
+    if (text.isDetached())
+        korvel::WipeSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     Memo1->setFocus(Qt::OtherFocusReason);
 }
 
