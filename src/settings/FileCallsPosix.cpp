@@ -22,12 +22,39 @@ int ProcessId() {
     return static_cast<int>(::getpid());
 }
 
+namespace {
+
+// Whether the kernel would follow this link for the process, by the rule it applies with
+// fs.protected_symlinks (on in Debian): always a link of the process's own user; in a folder
+// that is sticky and writable by everyone (/tmp), otherwise only a link of the folder's owner.
+// The save resolves links itself, so the kernel never gets to apply it there; without it a
+// link that another user plants in a shared folder would have root's save write wherever it
+// points.
+bool MayFollow(const fs::path& link) {
+    struct stat linkInfo {};
+    if (::lstat(link.c_str(), &linkInfo) != 0)
+        return false;
+    if (linkInfo.st_uid == ::geteuid())
+        return true;
+    const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return false;
+    const bool shared = (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || folderInfo.st_uid == linkInfo.st_uid;
+}
+
+} // namespace
+
 std::optional<fs::path> FollowLinks(const fs::path& path) {
     fs::path reached = path;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(reached, ec)))
             return reached;
+        // Each link on the way, in the folder it lies in.
+        if (!MayFollow(reached))
+            return std::nullopt;
         fs::path target = fs::read_symlink(reached, ec);
         if (ec)
             return std::nullopt;
