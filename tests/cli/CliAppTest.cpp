@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,26 @@ TEST(CliOutput, AClosedReaderEndsQuietly) {
     const std::vector<std::string> args{"-c", "1000000", "--entropy"};
     EXPECT_EQ(app.Run(args), CliApp::kPipeClosed);
     EXPECT_EQ(err.str(), "Стойкость одного пароля: 25.85 бит\n");
+}
+
+// A stream that takes nothing, as standard error closed or on a full disk.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char_type*, std::streamsize) override { return 0; }
+};
+
+// The strength line was asked for; lost, it fails the run as lost passwords do, before any are
+// made.
+TEST(CliOutput, ALostStrengthLineEndsWithStatusOne) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    RefusingBuffer refusing;
+    std::ostream err(&refusing);
+    CliApp app(source, out, err, [] { return std::filesystem::path(); });
+    const std::vector<std::string> args{"-c", "3", "--entropy"};
+    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(out.text, "");
 }
 
 // Settings files as the window writes them: CR LF, code page 1251.
