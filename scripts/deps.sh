@@ -5,7 +5,8 @@
 #   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
 #                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
 #                           for the log-off test, the desktop-file validators, the Debian package
-#                           tools and the accessibility bus; groff and pwgen for korvel-cli
+#                           tools, hardening-check and the accessibility bus; groff and pwgen for
+#                           korvel-cli
 #   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
 #                           build the Windows libraries from Debian's source packages
 set -euo pipefail
@@ -31,6 +32,7 @@ test_pkgs=(
   pwgen                                         # the peer korvel-cli's benchmark measures against
   dpkg-dev            # dpkg-shlibdeps: CPack computes the Debian package's library dependencies
   lintian             # checks the Debian package in the package test
+  devscripts          # hardening-check: the programs' stack protector, FORTIFY, RELRO, PIE
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
                                                      # its reader: what a screen reader hears
 )

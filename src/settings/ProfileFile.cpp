@@ -18,14 +18,14 @@ std::string WriteErrorText(const std::filesystem::path& path) {
 
 } // namespace
 
-ProfileWriteError::ProfileWriteError(const std::filesystem::path& path)
-    : std::runtime_error(WriteErrorText(path)) {}
+ProfileWriteError::ProfileWriteError(const std::filesystem::path& path, std::error_code reason)
+    : std::runtime_error(WriteErrorText(path)), reason_(reason) {}
 
 ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(content)) {}
 
 std::string ProfileSnapshot::ReadText(std::string_view section, std::string_view key,
                                       std::string_view defaultText) const {
-    if (std::optional<std::string> value = FindProfileValue(content_, section, key))
+    if (std::optional<std::string> value = content_.Find(section, key))
         return std::move(*value);
     return std::string(defaultText);
 }
@@ -50,20 +50,21 @@ ProfileSnapshot ProfileFile::Snapshot() const {
 void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileValue> values) {
     // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
     // is refused before the file is touched.
+    const auto unstorable = std::make_error_code(std::errc::invalid_argument);
     if (!ProfileCanStore(section))
-        throw ProfileWriteError(path_);
+        throw ProfileWriteError(path_, unstorable);
     for (const ProfileValue& v : values) {
         if (!ProfileCanStore(v.key) || !ProfileCanStore(v.value))
-            throw ProfileWriteError(path_);
+            throw ProfileWriteError(path_, unstorable);
     }
     const auto change = [&](const std::string& old) -> std::optional<std::string> {
-        std::string content = old;
+        ProfileContent content(old);
         for (const ProfileValue& v : values)
-            content = SetProfileValue(content, section, v.key, v.value);
-        return content;
+            content.Set(section, v.key, v.value);
+        return std::move(content).Bytes();
     };
-    if (!UpdateWholeFile(path_, change))
-        throw ProfileWriteError(path_);
+    if (const FileResult written = UpdateWholeFile(path_, change); !written)
+        throw ProfileWriteError(path_, written.error);
 }
 
 std::string ProfileFile::ReadText(std::string_view section, std::string_view key,

@@ -2,20 +2,23 @@
 
 #include "StringSink.h"
 #include "cli/Utf8Text.h"
-#include "generation/CharacterPool.h"
 #include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
 #include "support/FixedKeyRandom.h"
+#include "support/Pools.h"
 #include "support/TempFolder.h"
+#include "support/Utf16File.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -102,7 +105,30 @@ const std::string kUpper = Range('A', 'Z');
 const std::string kRuLower = Range(0xE0, 0xFF);
 const std::string kRuUpper = Range(0xC0, 0xDF);
 
+// A command line as a reader of a failure wants to see it: each argument quoted, with the
+// bytes outside printable ASCII as escapes.
+void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
+    *os << "korvel-cli";
+    for (const std::string& arg : args) {
+        *os << " '";
+        for (const char c : arg) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                *os << c;
+            } else {
+                constexpr char kHex[] = "0123456789ABCDEF";
+                *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+            }
+        }
+        *os << "'";
+    }
+}
+
 struct ShapeCase {
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) {
+        *os << c.name << ": ";
+        PrintArgs(c.args, os);
+    }
     const char* name;
     std::vector<std::string> args;
     std::string pool; // the characters that must all show, and nothing else
@@ -188,7 +214,8 @@ TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
     options.passwordLength = 13;
     options.passwordCount = 7000; // several output blocks
     ClockRandom source = FixedSource();
-    std::string expected = GenerateBatch(options, BuildPool(options), source);
+    std::string expected = GenerateBatch(
+        options, test::kDigits + test::kLatinLower + test::kRussianLower + "\xB9@7", source);
     expected += "\r\n";
 
     const CliRun run = RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c",
@@ -271,6 +298,10 @@ TEST(CliOutput, HelpIsRussianOnStandardOutput) {
 }
 
 struct WrongUse {
+    friend void PrintTo(const WrongUse& c, std::ostream* os) {
+        *os << c.name << ": ";
+        PrintArgs(c.args, os);
+    }
     const char* name;
     std::vector<std::string> args;
     std::string said; // a part of the message: the option and what it expects
@@ -319,6 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "--other: символа «✓» (U+2713) нет в кодовой странице 1251"},
         WrongUse{"other_outside_the_plane", {"-o", "\xF0\x9F\x94\x91"}, "(U+1F511) нет в кодовой"},
         WrongUse{"other_not_utf8", {"-o", "\xFF"}, "--other: текст не в кодировке UTF-8"},
+        // Malformed UTF-8 that a lax decoder would take for characters the field allows.
+        WrongUse{"other_overlong_two_bytes", {"-o", "\xC1\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_overlong_three_bytes", {"-o", "\xE0\x81\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_overlong_four_bytes", {"-o", "\xF0\x82\x84\x96"}, "не в кодировке UTF-8"},
+        WrongUse{"other_high_surrogate", {"-o", "\xED\xA0\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_low_surrogate", {"-o", "a\xED\xBF\xBF"}, "не в кодировке UTF-8"},
+        WrongUse{"other_beyond_unicode", {"-o", "\xF4\x90\x80\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_truncated_at_the_end", {"-o", "@\xE2\x84"}, "не в кодировке UTF-8"},
+        WrongUse{"other_truncated_inside", {"-o", "\xD0@"}, "не в кодировке UTF-8"},
+        WrongUse{"other_lone_continuation", {"-o", "\x80"}, "не в кодировке UTF-8"},
         WrongUse{"other_empty_alone", {"--other="}, "Выбери символы пароля!"},
         WrongUse{"flag_with_value", {"--digits=1"}, "ключ --digits не принимает значения"},
         WrongUse{"unknown_long", {"--digit"}, "неизвестный ключ «--digit»"},
@@ -366,6 +407,26 @@ TEST(CliOutput, AClosedReaderEndsQuietly) {
     const std::vector<std::string> args{"-c", "1000000", "--entropy"};
     EXPECT_EQ(app.Run(args), CliApp::kPipeClosed);
     EXPECT_EQ(err.str(), "Стойкость одного пароля: 25.85 бит\n");
+}
+
+// A stream that takes nothing, as standard error closed or on a full disk.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char_type*, std::streamsize) override { return 0; }
+};
+
+// The strength line was asked for; lost, it fails the run as lost passwords do, before any are
+// made.
+TEST(CliOutput, ALostStrengthLineEndsWithStatusOne) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    RefusingBuffer refusing;
+    std::ostream err(&refusing);
+    CliApp app(source, out, err, [] { return std::filesystem::path(); });
+    const std::vector<std::string> args{"-c", "3", "--entropy"};
+    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(out.text, "");
 }
 
 // Settings files as the window writes them: CR LF, code page 1251.
@@ -460,6 +521,24 @@ INSTANTIATE_TEST_SUITE_P(
                2000,
                2}),
     [](const testing::TestParamInfo<Loaded>& info) { return std::string(info.param.name); });
+
+// As Notepad saves it as "Unicode": UTF-16LE, with characters outside the code page elsewhere.
+TEST_F(SettingsFile, ReadsAUtf16File) {
+    WriteBytes(ini, test::Utf16LeFile(u"; ✓ 🔑\r\n[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_RS=1\r\n"
+                                      u"CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+                                      u"Other=№€\r\n[Другое]\r\nx=日本\r\n"));
+    const CliRun run = Named({"--encoding", "cp1251"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
+    ASSERT_EQ(lines.size(), 40u);
+    std::set<char> seen;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 300u);
+        seen.insert(line.begin(), line.end());
+    }
+    const std::string pool = kRuLower + "\xB9\x88";
+    EXPECT_EQ(seen, std::set<char>(pool.begin(), pool.end()));
+}
 
 TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
     Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKSimv=7\r\nKStrok=4\r\n");

@@ -3,10 +3,12 @@
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/SecureRandom.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,7 +51,6 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     options.Set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "@";
-    const CharacterGroups groups(options);
     StreamShape shape;
     shape.count = 20000;
     shape.length = 4; // the shortest allowed: one of each group, in some order
@@ -60,18 +61,22 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     ASSERT_EQ(text.size(), 20000u * 5);
     for (std::size_t at = 0; at < text.size(); at += 5) {
         ASSERT_EQ(text[at + 4], '\n');
-        ASSERT_TRUE(groups.CoveredBy(std::string_view(text).substr(at, 4))) << text.substr(at, 4);
+        const std::string_view password = std::string_view(text).substr(at, 4);
+        ASSERT_TRUE(test::HoldsOneOfEach(
+            password, {test::kDigits, test::kRussianLower, test::kRussianUpper, "@"}))
+            << password;
     }
 }
 
-// Every pair of pool positions, as a two-character password, with how many pairs spell it.
-std::map<std::string, double> PairWeights(const Options& options) {
-    const std::string pool = BuildPool(options);
-    const CharacterGroups groups(options);
+// Every pair of positions of the pool, as a two-character password, with how many pairs spell
+// it; only pairs that hold one of each set count. The pool and the sets are written out by the
+// test, apart from the program's own.
+std::map<std::string, double> PairWeights(std::string_view pool,
+                                          std::initializer_list<std::string_view> sets) {
     std::map<std::string, double> weight;
     for (const char a : pool)
         for (const char b : pool)
-            if (groups.CoveredBy(std::string{a, b}))
+            if (test::HoldsOneOfEach(std::string{a, b}, sets))
                 weight[std::string{a, b}] += 1;
     return weight;
 }
@@ -79,8 +84,8 @@ std::map<std::string, double> PairWeights(const Options& options) {
 // Draws two-character passwords with --every-group and holds their counts to the pool's weights
 // over the allowed passwords by a chi-square bound that a correct draw fails about once in 10^8
 // runs (Wilson-Hilferty, z = 5.6).
-void ExpectDrawnByWeight(const Options& options, double allowedWeight, std::size_t cells) {
-    const std::map<std::string, double> weight = PairWeights(options);
+void ExpectDrawnByWeight(const Options& options, const std::map<std::string, double>& weight,
+                         double allowedWeight, std::size_t cells) {
     double total = 0;
     for (const auto& [password, w] : weight)
         total += w;
@@ -121,7 +126,7 @@ TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
     options.Set(CharacterGroup::LatinLower, false);
     options.useOther = true;
     options.otherSymbols = "xxy";
-    ExpectDrawnByWeight(options, 60, 40);
+    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "xxy", {test::kDigits, "xy"}), 60, 40);
 }
 
 // Digits and the text "7@": 7 is a digit and an other symbol at once, so "77" alone satisfies
@@ -133,7 +138,7 @@ TEST(EveryGroup, DrawsOverlappingGroupsByRejectionNotByInsertion) {
     options.Set(CharacterGroup::LatinLower, false);
     options.useOther = true;
     options.otherSymbols = "7@";
-    ExpectDrawnByWeight(options, 62, 39);
+    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "7@", {test::kDigits, "7@"}), 62, 39);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "generation/CharacterPool.h"
 
-#include "generation/Cp1251.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,11 @@
 namespace korvel {
 namespace {
 
-const std::string kDigits = "0123456789";
-const std::string kLatinLower = "abcdefghijklmnopqrstuvwxyz";
-const std::string kLatinUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// Written as letters, not codes, so a wrong range shows as wrong letters; no Ё or ё.
-const std::string kRussianLower = *EncodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
-const std::string kRussianUpper = *EncodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+using test::kDigits;
+using test::kLatinLower;
+using test::kLatinUpper;
+using test::kRussianLower;
+using test::kRussianUpper;
 
 Options Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
     Options options;

@@ -1,7 +1,7 @@
 #include "generation/PasswordBatch.h"
 
-#include "generation/CharacterPool.h"
 #include "generation/ClockRandom.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -106,21 +106,17 @@ TEST(GenerateBatch, DrawResultIndexesThePool) {
         std::vector<std::uint32_t> results{0, 125, 61, 62};
         std::size_t next = 0;
     } source;
-    Options options = Counts(1, 4);
-    options.Set(CharacterGroup::LatinUpper, true);
-    options.Set(CharacterGroup::RussianLower, true);
-    options.Set(CharacterGroup::RussianUpper, true);
-    EXPECT_EQ(GenerateBatch(options, BuildPool(options), source), "0\xDFZ\xE0");
+    const Options options = Counts(1, 4);
+    const std::string pool = test::kDigits + test::kLatinLower + test::kLatinUpper +
+                             test::kRussianLower + test::kRussianUpper;
+    EXPECT_EQ(GenerateBatch(options, pool, source), "0\xDFZ\xE0");
 }
 
 // Every position of the pool weighs alike, so a repeated character weighs double.
 TEST(GenerateBatch, RepeatedOtherCharacterWeighsDouble) {
-    Options options = Counts(1, 11);
-    options.Set(CharacterGroup::LatinLower, false);
-    options.useOther = true;
-    options.otherSymbols = "7";
+    const Options options = Counts(1, 11);
     RecordingSource source; // one pass over all 11 positions
-    const std::string text = GenerateBatch(options, BuildPool(options), source);
+    const std::string text = GenerateBatch(options, test::kDigits + "7", source);
     EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 2);
     EXPECT_EQ(std::count(text.begin(), text.end(), '3'), 1);
 }
@@ -137,14 +133,14 @@ system_clock::time_point Afternoon() {
 TEST(GenerateBatch, ClockSourceGivesKnownBatch) {
     ClockRandom source([] { return Afternoon(); });
     const Options options = Counts(3, 8);
-    EXPECT_EQ(GenerateBatch(options, BuildPool(options), source),
+    EXPECT_EQ(GenerateBatch(options, test::kDigits + test::kLatinLower, source),
               "h9c0pg3i\r\nt35yxzx9\r\n5m6mvj7p");
 }
 
 TEST(GenerateBatch, SameClockReadingGivesSameBatch) {
     ClockRandom source([] { return Afternoon(); });
     const Options options = Counts(20, 16);
-    const std::string pool = BuildPool(options);
+    const std::string pool = test::kDigits + test::kLatinLower;
     const std::string first = GenerateBatch(options, pool, source);
     EXPECT_EQ(GenerateBatch(options, pool, source), first);
 }

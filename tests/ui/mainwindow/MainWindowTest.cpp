@@ -265,8 +265,17 @@ private slots:
             QTest::newRow(f + " keypad Enter")
                 << row.focus << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << row.enter;
             QTest::newRow(f + " Escape") << row.focus << int(Qt::Key_Escape) << 0 << "close";
+            // With Shift, Ctrl or Alt held Enter is no dialog key: no button runs, whichever
+            // has the focus (Ctrl+Enter starts a line in the output area, which is no batch).
             QTest::newRow(f + " Shift+Enter")
                 << row.focus << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none";
+            QTest::newRow(f + " Ctrl+Enter")
+                << row.focus << int(Qt::Key_Return) << int(Qt::ControlModifier) << "none";
+            QTest::newRow(f + " Alt+Enter")
+                << row.focus << int(Qt::Key_Return) << int(Qt::AltModifier) << "none";
+            QTest::newRow(f + " Ctrl+keypad Enter")
+                << row.focus << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                << "none";
             QTest::newRow(f + " Alt+Escape")
                 << row.focus << int(Qt::Key_Escape) << int(Qt::AltModifier) << "none";
         }
@@ -284,7 +293,8 @@ private slots:
         QCOMPARE(FocusName(), focus);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-        const bool generated = !w.outputArea->toPlainText().isEmpty();
+        // A batch, not a bare line break.
+        const bool generated = !w.outputArea->toPlainText().trimmed().isEmpty();
         const bool helped = help_->isVisible();
         const bool closedNow = closed.count() == 1;
         QCOMPARE(generated, command == QLatin1String("generate"));
@@ -515,7 +525,7 @@ private slots:
     // Each check box has its rectangle, 177 x 17 (CB_S 280 x 17), and a click anywhere inside
     // toggles that box: right of the caption as well as on it. Points in the window; the
     // box that toggles, or none. Neighbouring boxes share one row, where the later-created lies
-    // above (CB_LS is created before CB_N).
+    // above (the Latin lower-case box is created before the digits box).
     void checkBoxClickArea_data() {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("toggled");
