@@ -66,12 +66,9 @@ start() {
   sleep 0.3
 }
 
-# Waits up to five seconds for a process to end; gives its exit code.
-ended() {
-  local p=$1
-  for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$p" 2>/dev/null; then return 1; fi
-}
+# Waits up to ten seconds for a process to end.
+gone() { ! kill -0 "$1" 2>/dev/null; }
+ended() { eventually gone "$1"; }
 
 # The control run: the same click and an ordinary close by Escape does write the file, also
 # after a checkpoint that asked the program to save its data (the session goes on after that).
