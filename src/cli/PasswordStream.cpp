@@ -11,9 +11,9 @@
 
 namespace korvel {
 
-PasswordStream::PasswordStream(std::string_view pool, const CharacterGroups& groups,
+PasswordStream::PasswordStream(std::string_view pool, const GroupMinimums& minimums,
                                const StreamShape& shape)
-    : pool_(pool), groups_(groups), shape_(shape) {
+    : pool_(pool), minimums_(minimums), shape_(shape) {
     if (pool_.empty())
         throw std::invalid_argument("PasswordStream: the character pool is empty");
     if (shape_.encoding == OutputEncoding::Utf8) {
@@ -52,7 +52,7 @@ WriteResult PasswordStream::Run(RandomSource& source, OutputSink& sink) {
     raw_.assign(perBlock * lineBytes, '\0');
     if (transcode_)
         encoded_.assign(raw_.size() * 3 + 4, '\0'); // a character takes at most three bytes
-    const bool everyGroup = shape_.everyGroup && groups_.Count() > 0;
+    const bool checked = minimums_.Any();
 
     source.Reseed();
     std::uint64_t left = shape_.count;
@@ -63,7 +63,7 @@ WriteResult PasswordStream::Run(RandomSource& source, OutputSink& sink) {
             const std::span<char> password(at, length);
             do {
                 source.DrawCharacters(pool_, password);
-            } while (everyGroup && !groups_.CoveredBy(std::string_view(at, length)));
+            } while (checked && !minimums_.MetBy(std::string_view(at, length)));
             at += length;
             std::memcpy(at, lineEnd.data(), lineEnd.size());
             at += lineEnd.size();

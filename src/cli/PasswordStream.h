@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/CharacterGroups.h"
 #include "cli/CliRequest.h"
+#include "cli/GroupMinimums.h"
 #include "cli/OutputSink.h"
 #include "generation/RandomSource.h"
 
@@ -19,7 +19,6 @@ struct StreamShape {
     std::uint32_t length = 1; // at most kMaxPasswordLength
     bool crlf = false;
     OutputEncoding encoding = OutputEncoding::Utf8;
-    bool everyGroup = false;
 };
 
 // Writes passwords one per line, each line ended, in blocks of whole lines: memory stays at a
@@ -31,15 +30,15 @@ public:
     static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
     // pool: code-page-1251 bytes, not empty, shorter than 2^32.
-    PasswordStream(std::string_view pool, const CharacterGroups& groups, const StreamShape& shape);
+    PasswordStream(std::string_view pool, const GroupMinimums& minimums, const StreamShape& shape);
     // The last block's passwords are wiped from memory.
     ~PasswordStream();
     PasswordStream(const PasswordStream&) = delete;
     PasswordStream& operator=(const PasswordStream&) = delete;
 
     // Reseeds the source once, then draws every password, each character one pool draw, first
-    // password first. With everyGroup a password missing a group is dropped whole and drawn
-    // again. Stops at the first write that does not go through.
+    // password first. A password short of a group's minimum is dropped whole and drawn again.
+    // Stops at the first write that does not go through.
     WriteResult Run(RandomSource& source, OutputSink& sink);
 
 private:
@@ -51,7 +50,7 @@ private:
     std::size_t Transcode(std::size_t rawBytes);
 
     std::string pool_;
-    CharacterGroups groups_;
+    GroupMinimums minimums_;
     StreamShape shape_;
     bool transcode_ = false; // UTF-8 asked for and some pool character is not ASCII
     std::array<Utf8Unit, 256> utf8_{};

@@ -1,5 +1,6 @@
 #include "StringSink.h"
 #include "cli/CharacterGroups.h"
+#include "cli/GroupMinimums.h"
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/SecureRandom.h"
@@ -10,9 +11,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 namespace {
+
+// --every-group: a minimum of one for every chosen group.
+GroupMinimums EveryGroup(const Options& options) {
+    const CharacterGroups groups(options);
+    return GroupMinimums(groups, std::vector<std::uint32_t>(groups.Count(), 1));
+}
 
 TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     Options options;
@@ -21,13 +29,14 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     options.Set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "7@";
-    const CharacterGroups groups(options);
-    ASSERT_EQ(groups.Count(), 3u);
-    EXPECT_TRUE(groups.CoveredBy("7\xC0"));  // 7 is a digit and an other symbol at once
-    EXPECT_FALSE(groups.CoveredBy("1\xC0")); // no other symbol
-    EXPECT_FALSE(groups.CoveredBy("@7"));    // no Russian capital
-    EXPECT_TRUE(groups.CoveredBy("@\xDF"
-                                 "0"));
+    const GroupMinimums every = EveryGroup(options);
+    ASSERT_EQ(every.Groups().Count(), 3u);
+    EXPECT_EQ(every.Groups().Shared(), 2u) << "the other symbols share the 7 with the digits";
+    EXPECT_TRUE(every.MetBy("7\xC0"));  // 7 is a digit and an other symbol at once
+    EXPECT_FALSE(every.MetBy("1\xC0")); // no other symbol
+    EXPECT_FALSE(every.MetBy("@7"));    // no Russian capital
+    EXPECT_TRUE(every.MetBy("@\xDF"
+                            "0"));
 
     options.otherSymbols.clear();
     EXPECT_EQ(CharacterGroups(options).Count(), 2u) << "an empty text chooses nothing";
@@ -35,8 +44,7 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
 
 std::string Stream(const Options& options, const StreamShape& shape, RandomSource& source) {
     const std::string pool = BuildPool(options);
-    const CharacterGroups groups(options);
-    PasswordStream stream(pool, groups, shape);
+    PasswordStream stream(pool, EveryGroup(options), shape);
     test::StringSink sink;
     EXPECT_EQ(stream.Run(source, sink).kind, WriteResult::Kind::Written);
     return sink.text;
@@ -49,29 +57,28 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     options.Set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "@";
-    const CharacterGroups groups(options);
+    const GroupMinimums every = EveryGroup(options);
     StreamShape shape;
     shape.count = 20000;
     shape.length = 4; // the shortest allowed: one of each group, in some order
     shape.encoding = OutputEncoding::Cp1251;
-    shape.everyGroup = true;
     SecureRandom source;
     const std::string text = Stream(options, shape, source);
     ASSERT_EQ(text.size(), 20000u * 5);
     for (std::size_t at = 0; at < text.size(); at += 5) {
         ASSERT_EQ(text[at + 4], '\n');
-        ASSERT_TRUE(groups.CoveredBy(std::string_view(text).substr(at, 4))) << text.substr(at, 4);
+        ASSERT_TRUE(every.MetBy(std::string_view(text).substr(at, 4))) << text.substr(at, 4);
     }
 }
 
 // Every pair of pool positions, as a two-character password, with how many pairs spell it.
 std::map<std::string, double> PairWeights(const Options& options) {
     const std::string pool = BuildPool(options);
-    const CharacterGroups groups(options);
+    const GroupMinimums every = EveryGroup(options);
     std::map<std::string, double> weight;
     for (const char a : pool)
         for (const char b : pool)
-            if (groups.CoveredBy(std::string{a, b}))
+            if (every.MetBy(std::string{a, b}))
                 weight[std::string{a, b}] += 1;
     return weight;
 }
@@ -91,7 +98,6 @@ void ExpectDrawnByWeight(const Options& options, double allowedWeight, std::size
     shape.count = 60000;
     shape.length = 2;
     shape.encoding = OutputEncoding::Cp1251;
-    shape.everyGroup = true;
     SecureRandom source;
     const std::string text = Stream(options, shape, source);
     std::map<std::string, double> seen;
