@@ -1,30 +1,18 @@
 #include "cli/GroupMinimums.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvel {
 
 namespace {
 
-// Sixteen bytes compared at once: the check runs once per drawn password and must not cost
-// much beside drawing it (bench_cli measures it). GCC and Clang turn these into the machine's
-// vector instructions (SSE2 on x86-64, NEON on ARM).
-#if defined(__GNUC__)
-using Block = unsigned char __attribute__((vector_size(16)));
-#endif
-
 constexpr std::size_t kBlock = 16;
-// A byte counter of each block position takes one per block: 16 blocks keep every counter,
-// and the sum of eight of them, below 256.
-constexpr std::size_t kSegment = 16 * kBlock;
-
-// The sum of the eight bytes of x, when it is below 256.
-std::uint32_t SumOfBytes(std::uint64_t x) {
-    return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
-}
 
 } // namespace
 
@@ -75,42 +63,50 @@ std::optional<std::uint64_t> GroupMinimums::ShortestLength() const {
     return total;
 }
 
+// Sixteen bytes compared at once where the machine has SSE2 (every x86-64): the check runs once
+// per drawn password and must cost little beside drawing it (bench_cli measures it).
+std::uint32_t GroupMinimums::CountIn(const Range& range, std::string_view block) {
+#if defined(__SSE2__)
+    if (block.size() == kBlock) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data()));
+        const __m128i offset = _mm_sub_epi8(
+            bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(range.firsts.data())));
+        const __m128i span = _mm_loadu_si128(reinterpret_cast<const __m128i*>(range.spans.data()));
+        // offset <= span, unsigned: the smaller of the two is the offset. -1 where it holds.
+        const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(offset, span), offset);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, in), zero); // two halves
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) +
+                                          _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    std::uint32_t n = 0;
+    for (const char c : block)
+        n += static_cast<unsigned char>(c - range.first) <= range.span ? 1 : 0;
+    return n;
+}
+
+std::uint32_t GroupMinimums::CountOther(std::string_view block) const {
+    std::uint32_t n = 0;
+    for (const char c : block)
+        n += other_[static_cast<unsigned char>(c)];
+    return n;
+}
+
 bool GroupMinimums::MetBy(std::string_view password) const {
-    // A long password usually meets its minimums early: look after every segment.
+    // Block by block, ending as soon as every minimum is met: a long password usually meets
+    // them early.
     std::array<std::uint32_t, kCharacterGroupCount> counts{};
     std::uint32_t other = 0;
-    while (!password.empty()) {
-        const std::string_view segment = password.substr(0, kSegment);
-        password.remove_prefix(segment.size());
+    for (std::size_t at = 0; at < password.size(); at += kBlock) {
+        const std::string_view block = password.substr(at, kBlock);
         bool met = true;
         for (std::size_t r = 0; r < ranges_.size(); ++r) {
-            const Range& range = ranges_[r];
-            std::size_t at = 0;
-            std::uint32_t n = 0;
-#if defined(__GNUC__)
-            Block first{};
-            Block span{};
-            std::memcpy(&first, range.firsts.data(), kBlock);
-            std::memcpy(&span, range.spans.data(), kBlock);
-            Block inRange{};
-            for (; at + kBlock <= segment.size(); at += kBlock) {
-                Block bytes{};
-                std::memcpy(&bytes, segment.data() + at, kBlock);
-                // A comparison gives -1 in every position where it holds.
-                inRange -= reinterpret_cast<Block>(bytes - first <= span);
-            }
-            std::array<std::uint64_t, 2> halves{};
-            std::memcpy(halves.data(), &inRange, sizeof inRange);
-            n = SumOfBytes(halves[0]) + SumOfBytes(halves[1]);
-#endif
-            for (; at < segment.size(); ++at)
-                n += static_cast<unsigned char>(segment[at] - range.first) <= range.span ? 1 : 0;
-            counts[r] += n;
-            met = met && counts[r] >= range.least;
+            counts[r] += CountIn(ranges_[r], block);
+            met = met && counts[r] >= ranges_[r].least;
         }
         if (otherLeast_ > 0) {
-            for (const char c : segment)
-                other += other_[static_cast<unsigned char>(c)];
+            other += CountOther(block);
             met = met && other >= otherLeast_;
         }
         if (met)

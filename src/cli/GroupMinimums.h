@@ -16,8 +16,8 @@ namespace korvel {
 // whole, so the passwords that pass keep the proportions they had among all passwords.
 class GroupMinimums {
 public:
-    // The largest minimum: it keeps the exact strength a matter of a second at worst (see
-    // PasswordStrength) and the counting below within one byte per group.
+    // The largest minimum: it keeps working out the exact strength a matter of a second at
+    // worst (PasswordStrength).
     static constexpr std::uint32_t kMost = 100;
 
     // least: one number per group, at most kMost each.
@@ -45,6 +45,10 @@ private:
         unsigned char span = 0;
         std::uint32_t least = 0;
     };
+
+    // How many characters of a block of at most sixteen are in the range, or other symbols.
+    static std::uint32_t CountIn(const Range& range, std::string_view block);
+    std::uint32_t CountOther(std::string_view block) const;
 
     CharacterGroups groups_;
     std::vector<std::uint32_t> least_;

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "7" is a digit and an other symbol at once
         Check{"shared_counts_twice", Choose(true, false, false, "7@"), {2, 2}, "77", true},
         Check{"shared_one_short", Choose(true, false, false, "7@"), {2, 3}, "77a1", false},
-        // counted sixteen bytes at a time, in segments of 256 with a look after each: minimums
-        // met at the end of a segment and its ragged tail, long after, or missed by one
+        // counted sixteen bytes at a time with a look after each block: minimums met in a
+        // ragged last block, long after the first, or missed by one
         Check{"met_in_the_tail",
               Choose(true, true, false),
               {100, 0},
