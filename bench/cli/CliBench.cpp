@@ -1,6 +1,10 @@
 // korvel-cli as a script uses it, beside what it is meant to beat and what bounds it: pwgen -s,
-// the kernel filling the same number of bytes, and the password core's own time in-process.
+// the kernel filling the same number of bytes, and the password core's own time in-process;
+// then what --exclude, --no-similar and --min cost beside the plain batch.
+// `bench_cli options` runs the last part alone.
 
+#include "cli/CommandLine.h"
+#include "cli/PasswordPlan.h"
 #include "generation/CharacterPool.h"
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
@@ -195,6 +199,95 @@ void Size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing st
                 latin.medianMs / kernel.medianMs);
 }
 
+// The share of drawn passwords that korvel-cli keeps for these options, as it works it out.
+double AcceptedShare(const std::vector<std::string>& args) {
+    const korvel::CliRequest request = korvel::ParseCommandLine(args);
+    korvel::Options options;
+    options.groups = request.groups;
+    options.useOther = request.other.has_value();
+    options.otherSymbols = request.other.value_or(std::string());
+    const korvel::PasswordPlan plan(request, options);
+    return static_cast<double>(plan.Law().accepted);
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> args; // the shape's length and count come after
+    std::vector<double> ms{};
+};
+
+// --exclude, --no-similar and --min against the plain batch, for long and for short passwords.
+// The runs go round the cases in turn, so a change in the machine's load falls on all alike.
+// A pool shrunk by exclusions draws a little more: a random byte is redrawn 256 mod n times in
+// 256 for n characters (8 for 62, 20 for 59, 26 for 46), so each is also set beside a plain
+// --other pool of the same size. --min redraws whole passwords; "per password drawn" takes
+// that out by the share of drawn passwords kept, which korvel-cli itself works out.
+void OptionCosts(int runs) {
+    const std::string other59 = "0123456789abcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string other46 = other59.substr(0, 46);
+    struct Shape {
+        const char* name;
+        std::string length;
+        std::string count;
+    };
+    for (const Shape& shape :
+         {Shape{"9999 x 9999", "9999", "9999"}, Shape{"6250000 x 16", "16", "6250000"}}) {
+        std::vector<Case> cases{
+            {"-dlu (the plain batch, 62)", {"-dlu"}},
+            {"-dlu -x xyz (59)", {"-dlu", "-x", "xyz"}},
+            {"-dlu -B (46)", {"-dlu", "-B"}},
+            {"-dlu -m d=2 -m u=2", {"-dlu", "-m", "d=2", "-m", "u=2"}},
+            {"-dlu -g -m d=3", {"-dlu", "-g", "-m", "d=3"}},
+            {"-o <59 characters>", {"-o", other59}},
+            {"-o <46 characters>", {"-o", other46}},
+        };
+        for (Case& c : cases)
+            c.args.insert(c.args.end(), {"-L", shape.length, "-c", shape.count});
+        for (int run = 0; run < runs; ++run) {
+            for (Case& c : cases) {
+                const ChildRun child = RunToNull(KORVEL_CLI_PATH, c.args);
+                if (!child.ok) {
+                    std::fprintf(stderr, "korvel-cli %s failed\n", c.what);
+                    std::exit(1);
+                }
+                c.ms.push_back(child.ms);
+            }
+        }
+        const auto median = [](std::vector<double> ms) {
+            std::sort(ms.begin(), ms.end());
+            return ms[ms.size() / 2];
+        };
+        const auto best = [](const std::vector<double>& ms) {
+            return *std::min_element(ms.begin(), ms.end());
+        };
+        const double plain = median(cases[0].ms);
+        const double plainBest = best(cases[0].ms);
+        std::printf("%s, medians (bests) of %d runs taken in turn; goal: each <= 1.1 x the plain "
+                    "batch, --min per password drawn:\n",
+                    shape.name, runs);
+        for (const Case& c : cases) {
+            std::vector<std::string> args = c.args;
+            const double kept = AcceptedShare(args);
+            const double m = median(c.ms);
+            std::printf("  %-28s %8.1f ms (%7.1f)  %5.2f x (%4.2f)", c.what, m, best(c.ms),
+                        m / plain, best(c.ms) / plainBest);
+            if (kept < 1)
+                std::printf("  kept %.4f, per password drawn %4.2f x (%4.2f)", kept,
+                            m * kept / plain, best(c.ms) * kept / plainBest);
+            std::printf("\n");
+        }
+        const auto sameSize = [&](std::size_t shrunk, std::size_t reference) {
+            std::printf("    %s / %s: %.2f x (%.2f)\n", cases[shrunk].what, cases[reference].what,
+                        median(cases[shrunk].ms) / median(cases[reference].ms),
+                        best(cases[shrunk].ms) / best(cases[reference].ms));
+        };
+        std::printf("  beside a plain pool of the same size:\n");
+        sameSize(1, 5);
+        sameSize(2, 6);
+        std::printf("\n");
+    }
+}
+
 void Stream(const std::vector<std::string>& args, const char* what) {
     const ChildRun run = RunToNull(KORVEL_CLI_PATH, args);
     std::printf("  %-44s %8.0f ms  peak %5.1f MB%s\n", what, run.ms,
@@ -205,9 +298,14 @@ void Stream(const std::vector<std::string>& args, const char* what) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
 #if defined(__linux__)
     const auto start = Clock::now();
+    if (argc > 1 && std::string(argv[1]) == "options") {
+        OptionCosts(15);
+        std::printf("Whole run %.1f s\n", Since(start) / 1000);
+        return 0;
+    }
     korvel::SecureRandom source;
     unsigned checksum = 0;
     const std::string pwgen = FindInPath("pwgen");
@@ -241,9 +339,12 @@ int main() {
 
     Size(1024, 41, 5, pwgen, startup, source, checksum);
     Size(9999, 5, 1, pwgen, startup, source, checksum);
+    OptionCosts(9);
 
     std::printf("\nWhole run %.1f s (checksum %u)\n", Since(start) / 1000, checksum);
 #else
+    (void)argc;
+    (void)argv;
     std::printf("This benchmark runs on Linux only.\n");
 #endif
     return 0;
