@@ -16,8 +16,8 @@ namespace korvel {
 class PasswordPlan : public BatchPlan {
 public:
     // Drawing again is refused when one password would take, on average, more characters than
-    // this: 2^26, about a fifth of a second of drawing. Below it every request is served in
-    // reasonable time; above it, it is a matter of luck whether a batch ends this year.
+    // this: 2^26, about an eighth of a second of drawing. Below it a batch takes time in
+    // proportion to its count; above it, a redrawn password almost never passes.
     static constexpr long double kMostDrawsPerPassword = 67108864.0L;
 
     // Throws UsageError.
