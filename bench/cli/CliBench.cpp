@@ -1,9 +1,13 @@
 // korvel-cli as a script uses it, beside what it is meant to beat and what bounds it: pwgen -s,
 // the key stream it draws from and the kernel filling the same number of bytes, and the
-// password core's own time in-process.
+// password core's own time in-process; then what --exclude, --no-similar and --min cost beside
+// the plain batch. `bench_cli limit` and `bench_cli options` run those parts alone.
 
 #include "cli/CharacterGroups.h"
+#include "cli/CommandLine.h"
+#include "cli/GroupMinimums.h"
 #include "cli/OutputSink.h"
+#include "cli/PasswordPlan.h"
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/CharacterSelection.h"
@@ -283,8 +287,9 @@ void Paths(int runs) {
     const korvel::Options russian = Pool(true, 0, 0);
     const std::string latinPool = korvel::BuildPool(latin);
     const std::string russianPool = korvel::BuildPool(russian);
+    // No minimums: every drawn password is kept.
     const korvel::CharacterGroups latinGroups(latin);
-    const korvel::CharacterGroups russianGroups(russian);
+    const korvel::GroupMinimums none(latinGroups, std::vector<std::uint32_t>(latinGroups.Count()));
 
     std::array<unsigned char, crypto_stream_chacha20_KEYBYTES> key{};
     randombytes_buf(key.data(), key.size());
@@ -312,8 +317,8 @@ void Paths(int runs) {
             continue;
         }
         korvel::SecureRandom source(path);
-        const auto stream = [&](const std::string& pool, const korvel::CharacterGroups& groups) {
-            korvel::PasswordStream passwords(pool, groups, shape);
+        const auto stream = [&](const std::string& pool) {
+            korvel::PasswordStream passwords(pool, none, shape);
             NullSink sink;
             const auto start = Clock::now();
             passwords.Run(source, sink);
@@ -322,8 +327,8 @@ void Paths(int runs) {
         std::vector<double> latinMs, russianMs, toStream, perCharacter;
         for (int run = -1; run < runs; ++run) {
             const double k = keyStream();
-            const double l = stream(latinPool, latinGroups);
-            const double r = stream(russianPool, russianGroups);
+            const double l = stream(latinPool);
+            const double r = stream(russianPool);
             if (run < 0)
                 continue;
             latinMs.push_back(l);
@@ -343,17 +348,112 @@ void Stream(const std::vector<std::string>& args, const char* what) {
                 static_cast<double>(run.peakKb) / 1024.0, run.ok ? "" : "  FAILED");
 }
 
+// The share of drawn passwords that korvel-cli keeps for these options, as it works it out.
+double AcceptedShare(const std::vector<std::string>& args) {
+    const korvel::CliRequest request = korvel::ParseCommandLine(args);
+    korvel::Options options;
+    options.groups = request.groups;
+    options.useOther = request.other.has_value();
+    options.otherSymbols = request.other.value_or(std::string());
+    const korvel::PasswordPlan plan(request, options);
+    return static_cast<double>(plan.Law().accepted);
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> args; // the shape's length and count come after
+    std::vector<double> ms{};
+};
+
+// --exclude, --no-similar and --min against the plain batch, for long and for short passwords.
+// The runs go round the cases in turn, so a change in the machine's load falls on all alike.
+// A pool shrunk by exclusions draws a little more: a random byte is redrawn 256 mod n times in
+// 256 for n characters (8 for 62, 20 for 59, 26 for 46), so each is also set beside a plain
+// --other pool of the same size. --min redraws whole passwords; "per password drawn" takes
+// that out by the share of drawn passwords kept, which korvel-cli itself works out.
+void OptionCosts(int runs) {
+    const std::string other59 = "0123456789abcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const std::string other46 = other59.substr(0, 46);
+    struct Shape {
+        const char* name;
+        std::string length;
+        std::string count;
+    };
+    for (const Shape& shape :
+         {Shape{"9999 x 9999", "9999", "9999"}, Shape{"6250000 x 16", "16", "6250000"}}) {
+        std::vector<Case> cases{
+            {"-dlu (the plain batch, 62)", {"-dlu"}},
+            {"-dlu -x xyz (59)", {"-dlu", "-x", "xyz"}},
+            {"-dlu -B (46)", {"-dlu", "-B"}},
+            {"-dlu -m d=2 -m u=2", {"-dlu", "-m", "d=2", "-m", "u=2"}},
+            {"-dlu -g -m d=3", {"-dlu", "-g", "-m", "d=3"}},
+            {"-o <59 characters>", {"-o", other59}},
+            {"-o <46 characters>", {"-o", other46}},
+        };
+        for (Case& c : cases)
+            c.args.insert(c.args.end(), {"-L", shape.length, "-c", shape.count});
+        for (int run = 0; run < runs; ++run) {
+            for (Case& c : cases) {
+                const ChildRun child = RunToNull(KORVEL_CLI_PATH, c.args);
+                if (!child.ok) {
+                    std::fprintf(stderr, "korvel-cli %s failed\n", c.what);
+                    std::exit(1);
+                }
+                c.ms.push_back(child.ms);
+            }
+        }
+        const auto median = [](std::vector<double> ms) {
+            std::sort(ms.begin(), ms.end());
+            return ms[ms.size() / 2];
+        };
+        const auto best = [](const std::vector<double>& ms) {
+            return *std::min_element(ms.begin(), ms.end());
+        };
+        const double plain = median(cases[0].ms);
+        const double plainBest = best(cases[0].ms);
+        std::printf("%s, medians (bests) of %d runs taken in turn; goal: each <= 1.1 x the plain "
+                    "batch, --min per password drawn:\n",
+                    shape.name, runs);
+        for (const Case& c : cases) {
+            std::vector<std::string> args = c.args;
+            const double kept = AcceptedShare(args);
+            const double m = median(c.ms);
+            std::printf("  %-28s %8.1f ms (%7.1f)  %5.2f x (%4.2f)", c.what, m, best(c.ms),
+                        m / plain, best(c.ms) / plainBest);
+            if (kept < 1)
+                std::printf("  kept %.4f, per password drawn %4.2f x (%4.2f)", kept,
+                            m * kept / plain, best(c.ms) * kept / plainBest);
+            std::printf("\n");
+        }
+        const auto sameSize = [&](std::size_t shrunk, std::size_t reference) {
+            std::printf("    %s / %s: %.2f x (%.2f)\n", cases[shrunk].what, cases[reference].what,
+                        median(cases[shrunk].ms) / median(cases[reference].ms),
+                        best(cases[shrunk].ms) / best(cases[reference].ms));
+        };
+        std::printf("  beside a plain pool of the same size:\n");
+        sameSize(1, 5);
+        sameSize(2, 6);
+        std::printf("\n");
+    }
+}
+
 #endif
 
 } // namespace
 
-// bench_cli [limit]: everything, or only the figures against the key stream and per path.
+// bench_cli [limit | options]: everything, or only the figures against the key stream and per
+// path, or only the options' costs.
 int main(int argc, char** argv) {
 #if defined(__linux__)
     const auto start = Clock::now();
     if (argc > 1 && std::strcmp(argv[1], "limit") == 0) {
         Limit(7);
         Paths(5);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "options") == 0) {
+        OptionCosts(15);
+        std::printf("Whole run %.1f s\n", Since(start) / 1000);
         return 0;
     }
     korvel::SecureRandom source;
@@ -392,6 +492,7 @@ int main(int argc, char** argv) {
 
     Size(1024, 41, 5, pwgen, startup, source, checksum);
     Size(9999, 5, 1, pwgen, startup, source, checksum);
+    OptionCosts(9);
 
     std::printf("\nWhole run %.1f s (checksum %u)\n", Since(start) / 1000, checksum);
 #else

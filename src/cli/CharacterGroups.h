@@ -2,10 +2,9 @@
 
 #include "generation/Options.h"
 
-#include <array>
 #include <bitset>
 #include <cstddef>
-#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,31 +13,39 @@ namespace korvel {
 // The chosen groups of a set of choices, in the pool's order: each ticked group of letters or
 // digits, then the other-symbols text when it is ticked and not empty. A character belongs to
 // every group that holds it, so "7" counts for the digits and for an other-symbols text "7@".
+// Characters taken out of the pool (--exclude, --no-similar) are taken out of every group too;
+// a group may be left with none, and stays a chosen group all the same.
 class CharacterGroups {
 public:
-    static constexpr std::size_t kMaxGroups = 6;
     using Members = std::bitset<256>;
 
-    explicit CharacterGroups(const Options& options);
+    // A group's place among all possible groups, whether chosen or not: the group table's index,
+    // then the other symbols.
+    static constexpr std::size_t kOtherSlot = kCharacterGroupCount;
+    static constexpr std::size_t kSlots = kCharacterGroupCount + 1;
+
+    explicit CharacterGroups(const Options& options, const Members& excluded = {});
 
     std::size_t Count() const { return groups_.size(); }
     const Members& Group(std::size_t index) const { return groups_[index]; }
+    std::size_t Slot(std::size_t index) const { return slots_[index]; }
+    // The chosen group in that slot, if it is chosen.
+    std::optional<std::size_t> IndexOfSlot(std::size_t slot) const;
 
-    // Whether the text holds at least one character of every group.
-    bool CoveredBy(std::string_view text) const {
-        std::uint8_t seen = 0;
-        for (const char c : text) {
-            seen |= masks_[static_cast<unsigned char>(c)];
-            if (seen == all_)
-                return true;
-        }
-        return seen == all_;
-    }
+    // The one group that shares characters with others: the other symbols, when they hold
+    // digits or letters of a chosen group. The groups of the table never overlap each other.
+    std::optional<std::size_t> Shared() const { return shared_; }
+
+    // How korvel-cli names a slot: its --min key (the short option letter) and its long option
+    // (without the dashes).
+    static char KeyOfSlot(std::size_t slot);
+    static std::string_view OptionOfSlot(std::size_t slot);
+    static std::optional<std::size_t> SlotOfKey(char key);
 
 private:
     std::vector<Members> groups_;
-    std::array<std::uint8_t, 256> masks_{}; // bit i: the byte is in group i
-    std::uint8_t all_ = 0;
+    std::vector<std::size_t> slots_;
+    std::optional<std::size_t> shared_;
 };
 
 } // namespace korvel

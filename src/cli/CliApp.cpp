@@ -1,13 +1,10 @@
 #include "cli/CliApp.h"
 
-#include "cli/CharacterGroups.h"
+#include "cli/BatchPlan.h"
 #include "cli/CliControls.h"
 #include "cli/CliHelp.h"
 #include "cli/CommandLine.h"
-#include "cli/PasswordStream.h"
-#include "cli/PasswordStrength.h"
 #include "cli/UsageError.h"
-#include "generation/CharacterPool.h"
 #include "generation/Options.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
@@ -17,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -116,29 +113,9 @@ int CliApp::Generate(std::span<const std::string> args) {
         options.useOther = request.other.has_value();
         options.otherSymbols = request.other.value_or(std::string());
     }
-    const std::string pool = BuildPool(options);
-    if (pool.empty())
-        throw UsageError("Выбери символы пароля! Нужна хотя бы одна группа (--digits, --lower, "
-                         "--upper, --ru-lower, --ru-upper) или непустой --other");
-    if (pool.size() > std::numeric_limits<std::uint32_t>::max())
-        throw UsageError("--other: слишком длинный текст");
-
-    StreamShape shape;
-    shape.length = request.length.value_or(static_cast<std::uint32_t>(options.passwordLength));
-    shape.count = request.count.value_or(static_cast<std::uint64_t>(options.passwordCount));
-    shape.crlf = request.crlf;
-    shape.encoding = request.encoding;
-    shape.everyGroup = request.everyGroup;
-
-    const CharacterGroups groups(options);
-    if (request.everyGroup && shape.length < groups.Count())
-        throw UsageError("--every-group: длина пароля " + std::to_string(shape.length) +
-                         " меньше числа выбранных групп символов (" +
-                         std::to_string(groups.Count()) + "); нужна --length не меньше " +
-                         std::to_string(groups.Count()));
+    const std::unique_ptr<BatchPlan> plan = MakeBatchPlan(request, options);
     if (request.entropy) {
-        const double bits =
-            PasswordEntropyBits(pool, shape.length, request.everyGroup ? &groups : nullptr);
+        const double bits = plan->EntropyBits();
         err_ << "Стойкость одного пароля: " << Bits(bits) << " бит\n";
         err_.flush();
         // The line was asked for: lost, it fails the run as lost passwords do, and none are
@@ -147,8 +124,7 @@ int CliApp::Generate(std::span<const std::string> args) {
             return kOutputFailed;
     }
 
-    PasswordStream stream(pool, groups, shape);
-    return Finish(stream.Run(source_, out_));
+    return Finish(plan->Run(source_, out_));
 }
 
 int CliApp::Finish(const WriteResult& result) {

@@ -36,6 +36,17 @@ struct CliRequest {
 #endif
     bool everyGroup = false;
     bool entropy = false;
+
+    // Characters taken out of the pool: code-page-1251 bytes of every --exclude given.
+    std::optional<std::string> exclude;
+    bool noSimilar = false;
+    // --min, indexed by CharacterGroups' slots: the group table's index, then the other symbols.
+    std::array<std::optional<std::uint32_t>, kCharacterGroupCount + 1> minimums{};
+
+    // Passphrases instead of passwords: --words, --wordlist and --separator (UTF-8).
+    std::optional<std::uint32_t> words;
+    std::optional<std::filesystem::path> wordList;
+    std::optional<std::string> separator;
 };
 
 } // namespace korvel

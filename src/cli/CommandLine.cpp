@@ -1,15 +1,17 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CharacterGroups.h"
+#include "cli/GroupMinimums.h"
 #include "cli/UsageError.h"
 #include "cli/Utf8Text.h"
 #include "generation/Cp1251.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace korvel {
 
@@ -26,7 +28,13 @@ enum class Id {
     Crlf,
     Lf,
     EveryGroup,
-    Entropy
+    Entropy,
+    Exclude,
+    NoSimilar,
+    Min,
+    Words,
+    WordList,
+    Separator
 };
 enum class Takes { Nothing, Value, MaybeValue };
 
@@ -42,8 +50,13 @@ struct Option {
 constexpr std::string_view kLengthExpects = "целое число от 1 до 1000000 (столько символов "
                                             "вмещает один блок вывода)";
 constexpr std::string_view kCountExpects = "целое число от 1 до 18446744073709551615";
+constexpr std::string_view kMinExpects = "ГРУППА=N, где ГРУППА - d, l, u, r, R или o, а N - целое "
+                                         "число от 0 до 100";
+static_assert(GroupMinimums::kMost == 100, "kMinExpects names the largest minimum");
+constexpr std::string_view kWordsExpects = "целое число от 1 до 1000";
+static_assert(kMaxWords == 1000, "kWordsExpects names the most words");
 
-constexpr std::array<Option, 10> kPlainOptions{{
+constexpr auto kPlainOptions = std::to_array<Option>({
     {Id::Help, "help", 'h', Takes::Nothing, {}},
     {Id::Other, "other", 'o', Takes::Value, "текст из символов кодовой страницы 1251"},
     {Id::Length, "length", 'L', Takes::Value, kLengthExpects},
@@ -54,7 +67,13 @@ constexpr std::array<Option, 10> kPlainOptions{{
     {Id::Lf, "lf", 0, Takes::Nothing, {}},
     {Id::EveryGroup, "every-group", 'g', Takes::Nothing, {}},
     {Id::Entropy, "entropy", 'b', Takes::Nothing, {}},
-}};
+    {Id::Exclude, "exclude", 'x', Takes::Value, "текст в кодировке UTF-8"},
+    {Id::NoSimilar, "no-similar", 'B', Takes::Nothing, {}},
+    {Id::Min, "min", 'm', Takes::Value, kMinExpects},
+    {Id::Words, "words", 'w', Takes::Value, kWordsExpects},
+    {Id::WordList, "wordlist", 'W', Takes::Value, "путь к файлу со списком слов"},
+    {Id::Separator, "separator", 0, Takes::Value, "текст (разделитель слов)"},
+});
 
 // One option for each character group, named by the group table, then the rest.
 constexpr auto kOptions = [] {
@@ -96,24 +115,28 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text) {
     return value;
 }
 
-std::string CodePointName(char32_t cp) {
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(cp));
-    return text.data();
+std::u32string Decoded(const Option& option, std::string_view utf8) {
+    std::optional<std::u32string> text = DecodeUtf8(utf8);
+    if (!text)
+        throw UsageError(Name(option) + ": текст не в кодировке UTF-8");
+    return std::move(*text);
+}
+
+void RefuseControls(const Option& option, std::u32string_view text) {
+    for (const char32_t cp : text)
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))
+            throw UsageError(Name(option) + ": управляющий символ " + CodePointName(cp) +
+                             " не допускается");
 }
 
 // The other-symbols text as the window's field holds it: characters of code page 1251 that are
 // not control characters, repeats kept (they weigh).
 std::string OtherBytes(const Option& option, std::string_view utf8) {
-    const std::optional<std::u32string> text = DecodeUtf8(utf8);
-    if (!text)
-        throw UsageError(Name(option) + ": текст не в кодировке UTF-8");
+    const std::u32string text = Decoded(option, utf8);
+    RefuseControls(option, text);
     std::string bytes;
-    bytes.reserve(text->size());
-    for (const char32_t cp : *text) {
-        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))
-            throw UsageError(Name(option) + ": управляющий символ " + CodePointName(cp) +
-                             " не допускается");
+    bytes.reserve(text.size());
+    for (const char32_t cp : text) {
         std::optional<char> byte;
         if (cp <= 0xFFFF)
             byte = EncodeCp1251Char(static_cast<char16_t>(cp));
@@ -126,6 +149,34 @@ std::string OtherBytes(const Option& option, std::string_view utf8) {
         bytes.push_back(*byte);
     }
     return bytes;
+}
+
+// The code-page bytes of the characters to leave out. One the code page cannot hold is never in a
+// password anyway, so it is let pass: a site's list of refused characters may well have some.
+std::string ExcludedBytes(const Option& option, std::string_view utf8) {
+    std::string bytes;
+    for (const char32_t cp : Decoded(option, utf8)) {
+        if (cp > 0xFFFF)
+            continue;
+        if (const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp)))
+            bytes.push_back(*byte);
+    }
+    return bytes;
+}
+
+// "d=2": a group's key, then how many of its characters a password holds at least.
+void ReadMinimum(const Option& option, std::string_view value, CliRequest& request) {
+    if (value.size() < 3 || value[1] != '=')
+        Refuse(option, value);
+    const std::optional<std::size_t> slot = CharacterGroups::SlotOfKey(value[0]);
+    const std::optional<std::uint64_t> n = ParseWhole(value.substr(2));
+    if (!slot || !n || *n > GroupMinimums::kMost)
+        Refuse(option, value);
+    request.minimums[*slot] = static_cast<std::uint32_t>(*n);
+}
+
+std::filesystem::path PathOf(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 OutputEncoding EncodingNamed(const Option& option, std::string_view name) {
@@ -171,8 +222,7 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
         if (value) {
             if (value->empty())
                 Refuse(option, *value);
-            request.settingsFile =
-                std::filesystem::path(std::u8string(value->begin(), value->end()));
+            request.settingsFile = PathOf(*value);
         } else {
             request.settingsFile.reset();
         }
@@ -191,6 +241,31 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
         return;
     case Id::Entropy:
         request.entropy = true;
+        return;
+    case Id::Exclude:
+        request.exclude = request.exclude.value_or(std::string()) + ExcludedBytes(option, *value);
+        return;
+    case Id::NoSimilar:
+        request.noSimilar = true;
+        return;
+    case Id::Min:
+        ReadMinimum(option, *value, request);
+        return;
+    case Id::Words: {
+        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        if (!n || *n < 1 || *n > kMaxWords)
+            Refuse(option, *value);
+        request.words = static_cast<std::uint32_t>(*n);
+        return;
+    }
+    case Id::WordList:
+        if (value->empty())
+            Refuse(option, *value);
+        request.wordList = PathOf(*value);
+        return;
+    case Id::Separator:
+        RefuseControls(option, Decoded(option, *value));
+        request.separator = std::string(*value);
         return;
     }
 }

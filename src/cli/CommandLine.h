@@ -10,6 +10,8 @@ namespace korvel {
 
 // The longest password: one password must fit into one output block.
 inline constexpr std::uint32_t kMaxPasswordLength = 1'000'000;
+// The most words in a passphrase.
+inline constexpr std::uint32_t kMaxWords = 1000;
 
 // Reads the arguments (UTF-8, without the program's name). Long options take their value after
 // "=" or as the next argument; short letters may be grouped (-dl) and take a value joined

@@ -31,9 +31,9 @@ CharacterTable TableFor(std::string_view pool, OutputEncoding encoding) {
 
 } // namespace
 
-PasswordStream::PasswordStream(std::string_view pool, const CharacterGroups& groups,
+PasswordStream::PasswordStream(std::string_view pool, const GroupMinimums& minimums,
                                const StreamShape& shape)
-    : pool_(pool), groups_(groups), shape_(shape), table_(TableFor(pool, shape.encoding)) {
+    : pool_(pool), minimums_(minimums), shape_(shape), table_(TableFor(pool, shape.encoding)) {
     if (table_.MaxBytes() > 1) {
         std::string everyByte(256, '\0');
         for (std::size_t b = 0; b < everyByte.size(); ++b)
@@ -47,12 +47,12 @@ PasswordStream::~PasswordStream() {
     sodium_memzero(password_.data(), password_.size());
 }
 
-char* PasswordStream::DrawCovering(RandomSource& source, char* at) {
+char* PasswordStream::DrawMeetingMinimums(RandomSource& source, char* at) {
     const std::size_t length = shape_.length;
     char* const password = utf8_ ? password_.data() : at;
     do {
         source.DrawCharacters(pool_, std::span<char>(password, length));
-    } while (!groups_.CoveredBy(std::string_view(password, length)));
+    } while (!minimums_.MetBy(std::string_view(password, length)));
     if (!utf8_)
         return at + length;
     for (std::size_t i = 0; i < length; ++i) {
@@ -71,8 +71,8 @@ WriteResult PasswordStream::Run(RandomSource& source, OutputSink& sink) {
     const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / (length + lineEnd.size()));
     const std::size_t passwordRoom = length * table_.MaxBytes();
     block_.assign(perBlock * (passwordRoom + lineEnd.size()), '\0');
-    const bool everyGroup = shape_.everyGroup && groups_.Count() > 0;
-    if (everyGroup && utf8_)
+    const bool checked = minimums_.Any();
+    if (checked && utf8_)
         password_.assign(length, '\0');
 
     source.Reseed();
@@ -81,8 +81,8 @@ WriteResult PasswordStream::Run(RandomSource& source, OutputSink& sink) {
         const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, perBlock));
         char* at = block_.data();
         for (std::size_t line = 0; line < lines; ++line) {
-            if (everyGroup)
-                at = DrawCovering(source, at);
+            if (checked)
+                at = DrawMeetingMinimums(source, at);
             else
                 at += source.DrawEncoded(table_, length, std::span<char>(at, passwordRoom));
             at = std::copy(lineEnd.begin(), lineEnd.end(), at);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/CharacterGroups.h"
 #include "cli/CliRequest.h"
+#include "cli/GroupMinimums.h"
 #include "cli/OutputSink.h"
 #include "generation/CharacterTable.h"
 #include "generation/RandomSource.h"
@@ -20,7 +20,6 @@ struct StreamShape {
     std::uint32_t length = 1; // at most kMaxPasswordLength
     bool crlf = false;
     OutputEncoding encoding = OutputEncoding::Utf8;
-    bool everyGroup = false;
 };
 
 // Writes passwords one per line, each line ended, in blocks of whole lines: memory stays at a
@@ -33,27 +32,27 @@ public:
     static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
     // pool: code-page-1251 bytes, not empty, shorter than 2^32.
-    PasswordStream(std::string_view pool, const CharacterGroups& groups, const StreamShape& shape);
+    PasswordStream(std::string_view pool, const GroupMinimums& minimums, const StreamShape& shape);
     // The last block's passwords are wiped from memory.
     ~PasswordStream();
     PasswordStream(const PasswordStream&) = delete;
     PasswordStream& operator=(const PasswordStream&) = delete;
 
     // Reseeds the source once, then draws every password, each character one pool draw, first
-    // password first. With everyGroup a password missing a group is dropped whole and drawn
-    // again. Stops at the first write that does not go through.
+    // password first. A password short of a group's minimum is dropped whole and drawn again. Stops
+    // at the first write that does not go through.
     WriteResult Run(RandomSource& source, OutputSink& sink);
 
 private:
-    // With --every-group: a password that holds every group, written at `at`; returns its end.
-    char* DrawCovering(RandomSource& source, char* at);
+    // A password that meets every minimum, written at `at`; returns its end.
+    char* DrawMeetingMinimums(RandomSource& source, char* at);
 
     std::string pool_;
-    CharacterGroups groups_;
+    GroupMinimums minimums_;
     StreamShape shape_;
     CharacterTable table_; // each pool position's bytes in the output
-    // UTF-8 with a pool that is not all ASCII: each code-page byte's UTF-8, for --every-group,
-    // which checks a password's code-page bytes before it writes them.
+    // UTF-8 with a pool that is not all ASCII: each code-page byte's UTF-8, for the minimums,
+    // whose check reads a password's code-page bytes before it writes them.
     std::optional<CharacterTable> utf8_;
     std::vector<char> block_;
     std::vector<char> password_;

@@ -1,18 +1,31 @@
 #pragma once
 
-#include "cli/CharacterGroups.h"
+#include "cli/GroupMinimums.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace korvel {
 
-// The Shannon entropy in bits of one password of the given length drawn from the pool, each
-// position weighing alike (a character standing k times weighs k). With groups, only passwords
-// holding a character of every group count, each as likely as the pool makes it: for a pool
-// without repeats that is log2 of the number of allowed passwords, counted by
-// inclusion-exclusion over the groups. The pool must not be empty.
-double PasswordEntropyBits(std::string_view pool, std::uint32_t length,
-                           const CharacterGroups* everyGroup);
+// What the minimums make of the passwords of one length drawn from one pool.
+struct PasswordLaw {
+    // The share of drawn passwords that meet every minimum: 1 without minimums.
+    long double accepted = 1;
+    // The Shannon entropy in bits of one password that is written, each position drawn from the
+    // pool with every entry weighing alike (a character standing k times weighs k), and only
+    // passwords meeting the minimums kept. For a pool without repeats that is log2 of the
+    // number of passwords that meet them.
+    double bits = 0;
+};
+
+// At most the share of drawn passwords that meet every minimum, quickly: the least of the
+// shares that meet each group's minimum alone (a binomial tail, bounded from above).
+long double AcceptedShareBound(std::string_view pool, std::uint32_t length,
+                               const GroupMinimums& minimums);
+
+// Exact, by inclusion-exclusion over the groups with a minimum (docs/cli.md works it through).
+// The pool must not be empty.
+PasswordLaw LawOfPasswords(std::string_view pool, std::uint32_t length,
+                           const GroupMinimums& minimums);
 
 } // namespace korvel

@@ -2,8 +2,10 @@
 
 #include "generation/Cp1251.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace korvel {
 
@@ -65,6 +67,12 @@ void AppendUtf8(char32_t codePoint, std::string& out) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+std::string CodePointName(char32_t codePoint) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(codePoint));
+    return text.data();
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "cli/CliApp.h"
 
 #include "StringSink.h"
+#include "cli/LookAlikes.h"
 #include "cli/Utf8Text.h"
 #include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
@@ -124,6 +125,17 @@ void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
     }
 }
 
+std::string Without(std::string pool, std::string_view taken) {
+    std::erase_if(pool, [&](char c) { return taken.find(c) != std::string_view::npos; });
+    return pool;
+}
+
+// What --no-similar leaves of each group, as the help lists it.
+const std::string kSimilar = "0OoDQ1Il|2Z5S6G8B";
+const std::string kRuSimilar =
+    "\xC0\xC2\xC5\xC7\xCA\xCC\xCD\xCE\xD0\xD1\xD2\xD3\xD5" // А В Е З ... Х
+    "\xE0\xE1\xE5\xE7\xEE\xF0\xF1\xF3\xF5";                // а б е з ... х
+
 struct ShapeCase {
     friend void PrintTo(const ShapeCase& c, std::ostream* os) {
         *os << c.name << ": ";
@@ -202,7 +214,52 @@ INSTANTIATE_TEST_SUITE_P(
                   50,
                   40,
                   false,
-                  "\n"}),
+                  "\n"},
+        ShapeCase{"excluded_from_a_group",
+                  {"-d", "-x", "13579", "-L", "100", "-c", "20"},
+                  "02468",
+                  100,
+                  20,
+                  false,
+                  kNativeLineEnd},
+        // every occurrence, also in the other symbols; several -x add up, and a character
+        // outside the code page can be named though it is never drawn
+        ShapeCase{
+            "excluded_everywhere",
+            {"-d", "-l", "-o", "77@@#", "-x", "7#", "--exclude=abc✓", "-L", "200", "-c", "20"},
+            Without(kDigits + kLower, "7abc") + "@",
+            200,
+            20,
+            false,
+            kNativeLineEnd},
+        ShapeCase{"no_similar_latin",
+                  {"-dlu", "-B", "-L", "200", "-c", "20"},
+                  Without(kDigits + kLower + kUpper, kSimilar),
+                  200,
+                  20,
+                  false,
+                  kNativeLineEnd},
+        ShapeCase{"no_similar_russian",
+                  {"-rR", "--no-similar", "-L", "200", "-c", "20", "-e", "cp1251"},
+                  Without(kRuLower + kRuUpper, kRuSimilar),
+                  200,
+                  20,
+                  true,
+                  kNativeLineEnd},
+        ShapeCase{"no_similar_in_other_symbols",
+                  {"-o", "«x»‘’—-'µ\xC2\xA0", "-B", "-L", "100", "-c", "20"},
+                  "x-'",
+                  100,
+                  20,
+                  false,
+                  kNativeLineEnd},
+        ShapeCase{"no_similar_and_excluded",
+                  {"-d", "-B", "-x", "3", "-L", "100", "-c", "20"},
+                  "479",
+                  100,
+                  20,
+                  false,
+                  kNativeLineEnd}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 // The stream draws what the window's batch draws: the same characters in the same order.
@@ -292,8 +349,75 @@ TEST(CliOutput, HelpIsRussianOnStandardOutput) {
         EXPECT_TRUE(run.out.starts_with("Использование: korvel-cli [КЛЮЧИ]\n")) << run.out;
         for (const char* named :
              {"--digits", "--lower", "--upper", "--ru-lower", "--ru-upper", "--other", "--length",
-              "--count", "--settings", "--encoding", "--crlf", "--every-group", "--entropy"})
+              "--count", "--settings", "--encoding", "--crlf", "--every-group", "--entropy",
+              "--exclude", "--no-similar", "--min", "--words", "--wordlist", "--separator"})
             EXPECT_NE(run.out.find(named), std::string::npos) << named;
+    }
+}
+
+// The help is where a user learns what --no-similar leaves out: every such character stands in
+// it (the no-break space and the soft hyphen by name).
+TEST(CliOutput, HelpListsEveryCharacterNoSimilarLeavesOut) {
+    const std::string help = RunCli({"--help"}).out;
+    const std::size_t from = help.find("--no-similar");
+    const std::size_t to = help.find("\n\n", from);
+    ASSERT_NE(from, std::string::npos);
+    const std::string paragraph = help.substr(from, to - from);
+    const std::optional<std::u32string> listed = DecodeUtf8(LookAlikeCharacters());
+    ASSERT_TRUE(listed);
+    for (const char32_t cp : *listed) {
+        std::string character;
+        AppendUtf8(cp, character);
+        if (cp == 0xA0)
+            character = "неразрывный пробел";
+        if (cp == 0xAD)
+            character = "мягкий перенос";
+        EXPECT_NE(paragraph.find(character), std::string::npos) << character;
+    }
+}
+
+// The strength line under exclusions and minimums: log2 of the number of passwords written.
+TEST(CliOutput, EntropyCountsThePasswordsThatCanBeWritten) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        // three digits left, two characters: log2 9
+        {{"-d", "-x", "0123456", "-L", "2"}, "Стойкость одного пароля: 3.17 бит\n"},
+        // 62 - 16 look-alikes = 46 characters: log2 46
+        {{"-dlu", "-B", "-L", "1"}, "Стойкость одного пароля: 5.52 бит\n"},
+        // at least two digits of four: log2 519600
+        {{"-dl", "-m", "d=2", "-L", "4"}, "Стойкость одного пароля: 18.99 бит\n"},
+        // and a letter too: 519600 - 10^4 all-digit passwords
+        {{"-dl", "-g", "-m", "d=2", "-L", "4"}, "Стойкость одного пароля: 18.96 бит\n"},
+        // a repeated minimum: the last one counts
+        {{"-dl", "--min=d=3", "--min", "d=2", "-L", "4"}, "Стойкость одного пароля: 18.99 бит\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-c", "1", "--entropy"});
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.line) << args.front();
+    }
+}
+
+// Every password written meets every minimum, here with one group's characters in the other
+// symbols too.
+TEST(CliOutput, EveryPasswordMeetsItsMinimums) {
+    const CliRun run = RunCli({"-dlu", "-o", "#5", "-m", "d=2", "-m", "u=3", "-m", "o=2", "-L", "8",
+                               "-c", "3000", "--lf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, false, "\n");
+    ASSERT_EQ(lines.size(), 3000u);
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 8u);
+        const auto count = [&](auto holds) {
+            return std::count_if(line.begin(), line.end(), holds);
+        };
+        EXPECT_GE(count([](char c) { return c >= '0' && c <= '9'; }), 2) << line;
+        EXPECT_GE(count([](char c) { return c >= 'A' && c <= 'Z'; }), 3) << line;
+        EXPECT_GE(count([](char c) { return c == '#' || c == '5'; }), 2) << line;
     }
 }
 
@@ -363,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongUse{"other_empty_alone", {"--other="}, "Выбери символы пароля!"},
         WrongUse{"flag_with_value", {"--digits=1"}, "ключ --digits не принимает значения"},
         WrongUse{"unknown_long", {"--digit"}, "неизвестный ключ «--digit»"},
-        WrongUse{"unknown_short", {"-dx"}, "неизвестный ключ «-x»"},
+        WrongUse{"unknown_short", {"-dj"}, "неизвестный ключ «-j»"},
         WrongUse{"unknown_cyrillic_short", {"-ж"}, "неизвестный ключ «-ж»"},
         WrongUse{"stray_argument", {"-d", "12"}, "лишний аргумент «12»"},
         WrongUse{"after_double_dash", {"--", "-d"}, "лишний аргумент «-d»"},
@@ -379,7 +503,55 @@ INSTANTIATE_TEST_SUITE_P(
             "settings_empty_name", {"--settings="}, "--settings: ожидается путь к файлу настроек"},
         WrongUse{"settings_no_program_folder",
                  {"--settings"},
-                 "--settings: не удалось найти папку программы"}),
+                 "--settings: не удалось найти папку программы"},
+        WrongUse{"exclude_not_utf8", {"-x", "\xFF"}, "--exclude: текст не в кодировке UTF-8"},
+        WrongUse{"exclusions_leave_nothing",
+                 {"-d", "-x", "0123456789"},
+                 "--exclude: из выбранных символов не осталось ни одного"},
+        WrongUse{"no_similar_leaves_nothing",
+                 {"-o", "0O", "-B"},
+                 "--no-similar: из выбранных символов не осталось ни одного"},
+        WrongUse{"min_without_equals",
+                 {"-m", "d2"},
+                 "--min: ожидается ГРУППА=N, где ГРУППА - d, l, u, r, R или o, а N - целое "
+                 "число от 0 до 100, а не «d2»"},
+        WrongUse{"min_unknown_group", {"--min=x=1"}, "а не «x=1»"},
+        WrongUse{"min_above_the_most", {"-d", "-m", "d=101", "-L", "200"}, "а не «d=101»"},
+        WrongUse{"min_missing", {"-d", "-m"}, "ключу --min нужно значение: ГРУППА=N"},
+        WrongUse{"min_group_not_chosen",
+                 {"-d", "-m", "R=1"},
+                 "--min R=1: группа R (--ru-upper) не выбрана"},
+        WrongUse{"min_other_not_chosen",
+                 {"-d", "-m", "o=2"},
+                 "--min o=2: группа o (--other) не выбрана"},
+        WrongUse{"min_above_the_length",
+                 {"-dl", "-m", "d=6", "-L", "5"},
+                 "--min d=6: нужен пароль не короче 6 символов, а длина пароля 5"},
+        WrongUse{"minimums_add_up_above_the_length",
+                 {"-dlu", "-m", "d=3", "-m", "u=3", "-L", "5"},
+                 "--min d=3 --min u=3: нужен пароль не короче 6 символов, а длина пароля 5"},
+        // 7 counts for both groups, but 3 + 4 - 3 is still more than 3
+        WrongUse{"shared_characters_not_enough",
+                 {"-d", "-o", "7@", "-m", "d=3", "-m", "o=4", "-L", "3"},
+                 "нужен пароль не короче 4 символов"},
+        WrongUse{"min_group_emptied",
+                 {"-d", "-l", "-x", "0123456789", "-m", "d=1"},
+                 "--min d=1: в группе d (--digits) не осталось символов после --exclude"},
+        WrongUse{"every_group_group_emptied",
+                 {"-d", "-l", "-B", "-x", "3479", "-g"},
+                 "--every-group: в группе d (--digits) не осталось символов после --exclude и "
+                 "--no-similar"},
+        // (10/126)^20: one password in 10^22 would pass, as a bound of the digits alone says
+        WrongUse{"rejection_almost_never_passes",
+                 {"-dlurR", "-m", "d=20", "-L", "20"},
+                 "--min d=20: подходит в среднем не больше одного пароля из 1.02e+22, а предел "
+                 "- 2^26 = 67108864 символов на пароль; уменьшите минимумы или увеличьте длину"},
+        // each group alone passes one password in 50, both together one in 4.3 million:
+        // C(20, 10) (32/126)^20
+        WrongUse{"rejection_of_two_minimums_together",
+                 {"-dlurR", "-m", "r=10", "-m", "R=10", "-L", "20"},
+                 "--min r=10 --min R=10: подходит в среднем лишь один пароль из 4.34e+06, и на "
+                 "каждый ушло бы около 8.69e+07 случайных символов"}),
     [](const testing::TestParamInfo<WrongUse>& info) { return std::string(info.param.name); });
 
 TEST(CliOutput, AFailedWriteEndsWithStatusOneAfterTheWholeBlocksBeforeIt) {

@@ -1,5 +1,6 @@
 #include "StringSink.h"
 #include "cli/CharacterGroups.h"
+#include "cli/GroupMinimums.h"
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/SecureRandom.h"
@@ -12,9 +13,16 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 namespace {
+
+// --every-group: a minimum of one for every chosen group.
+GroupMinimums EveryGroup(const Options& options) {
+    const CharacterGroups groups(options);
+    return GroupMinimums(groups, std::vector<std::uint32_t>(groups.Count(), 1));
+}
 
 TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     Options options;
@@ -23,13 +31,14 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     options.Set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "7@";
-    const CharacterGroups groups(options);
-    ASSERT_EQ(groups.Count(), 3u);
-    EXPECT_TRUE(groups.CoveredBy("7\xC0"));  // 7 is a digit and an other symbol at once
-    EXPECT_FALSE(groups.CoveredBy("1\xC0")); // no other symbol
-    EXPECT_FALSE(groups.CoveredBy("@7"));    // no Russian capital
-    EXPECT_TRUE(groups.CoveredBy("@\xDF"
-                                 "0"));
+    const GroupMinimums every = EveryGroup(options);
+    ASSERT_EQ(every.Groups().Count(), 3u);
+    EXPECT_EQ(every.Groups().Shared(), 2u) << "the other symbols share the 7 with the digits";
+    EXPECT_TRUE(every.MetBy("7\xC0"));  // 7 is a digit and an other symbol at once
+    EXPECT_FALSE(every.MetBy("1\xC0")); // no other symbol
+    EXPECT_FALSE(every.MetBy("@7"));    // no Russian capital
+    EXPECT_TRUE(every.MetBy("@\xDF"
+                            "0"));
 
     options.otherSymbols.clear();
     EXPECT_EQ(CharacterGroups(options).Count(), 2u) << "an empty text chooses nothing";
@@ -37,8 +46,7 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
 
 std::string Stream(const Options& options, const StreamShape& shape, RandomSource& source) {
     const std::string pool = BuildPool(options);
-    const CharacterGroups groups(options);
-    PasswordStream stream(pool, groups, shape);
+    PasswordStream stream(pool, EveryGroup(options), shape);
     test::StringSink sink;
     EXPECT_EQ(stream.Run(source, sink).kind, WriteResult::Kind::Written);
     return sink.text;
@@ -55,7 +63,6 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     shape.count = 20000;
     shape.length = 4; // the shortest allowed: one of each group, in some order
     shape.encoding = OutputEncoding::Cp1251;
-    shape.everyGroup = true;
     SecureRandom source;
     const std::string text = Stream(options, shape, source);
     ASSERT_EQ(text.size(), 20000u * 5);
@@ -96,7 +103,6 @@ void ExpectDrawnByWeight(const Options& options, const std::map<std::string, dou
     shape.count = 60000;
     shape.length = 2;
     shape.encoding = OutputEncoding::Cp1251;
-    shape.everyGroup = true;
     SecureRandom source;
     const std::string text = Stream(options, shape, source);
     std::map<std::string, double> seen;

@@ -33,6 +33,7 @@ struct Child {
     fs::path folder;            // the working folder; empty: this one
     bool ignoreSigpipe = false; // as some shells and services start their children
     bool closeAfterFirstLine = false;
+    unsigned alarmSeconds = 0; // the child is killed by SIGALRM if it runs longer
 };
 
 struct Ended {
@@ -88,6 +89,8 @@ Ended RunChild(const Child& c) {
         if (c.closeError)
             close(2);
         std::signal(SIGPIPE, c.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+        if (c.alarmSeconds > 0)
+            alarm(c.alarmSeconds);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), c.program.string());
         std::vector<char*> argv;
@@ -132,6 +135,31 @@ TEST(CliProcess, WrongUseEndsWithStatusTwo) {
     EXPECT_EQ(Status(e), 2);
     EXPECT_EQ(e.out, "");
     EXPECT_NE(e.err.find("--length: ожидается целое число"), std::string::npos) << e.err;
+}
+
+// Minimums that no password, or almost none, can meet are refused at once: drawing again until
+// one passes would never end. Each run gets 20 seconds (a correct one takes milliseconds, also
+// under the sanitizers) before SIGALRM ends it.
+TEST(CliProcess, ImpossibleMinimumsEndAtOnceWithStatusTwo) {
+    const std::vector<std::vector<std::string>> impossible{
+        {"-dl", "-m", "d=100", "-m", "l=100", "-L", "150"},
+        {"-dlurR", "-m", "d=50", "-L", "50", "-c", "1000000"},
+        // 7 is a digit and an other symbol: 100 of the other symbols in 100 characters
+        {"-d", "-o", "7@", "-m", "o=100", "-m", "d=1", "-L", "100"},
+        // six groups, five with many, at the longest length the minimums allow
+        {"-dlurR", "-o", "1aA\xD0\xB0\xD0\x90", "-m", "d=100", "-m", "l=100", "-m", "u=100", "-m",
+         "r=100", "-m", "R=100", "-m", "o=100", "-L", "500"},
+        {"-d", "-l", "-x", "0123456789", "-g"},
+    };
+    for (const std::vector<std::string>& args : impossible) {
+        Child c;
+        c.args = args;
+        c.alarmSeconds = 20;
+        const Ended e = RunChild(c);
+        EXPECT_EQ(Status(e), 2) << args[2] << " wait " << e.wait;
+        EXPECT_EQ(e.out, "");
+        EXPECT_TRUE(e.err.starts_with("korvel-cli: ")) << e.err;
+    }
 }
 
 // "korvel-cli | head -1": the reader goes away mid-stream. The program ends by SIGPIPE, as any

@@ -11,6 +11,7 @@ set(expected
   usr/bin/Korvel
   usr/bin/korvel-cli
   usr/share/man/man1/korvel-cli.1.gz
+  usr/share/bash-completion/completions/korvel-cli
   usr/share/applications/org.example.Korvel.desktop
   usr/share/metainfo/org.example.Korvel.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/org.example.Korvel.svg

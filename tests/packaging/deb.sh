@@ -165,6 +165,7 @@ dpkg-deb -c "$deb"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/Korvel ./usr/share/man/man1/Korvel.1.gz \
             ./usr/bin/korvel-cli ./usr/share/man/man1/korvel-cli.1.gz \
+            ./usr/share/bash-completion/completions/korvel-cli \
             ./usr/share/applications/org.example.Korvel.desktop \
             ./usr/share/metainfo/org.example.Korvel.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.example.Korvel.svg \

@@ -1,0 +1,243 @@
+// Passphrases: --words words of a --wordlist file, joined by --separator.
+
+#include "SeededRandom.h"
+#include "StringSink.h"
+#include "cli/CliApp.h"
+#include "cli/UsageError.h"
+#include "cli/WordList.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+struct Parsed {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words;
+};
+
+class WordListReading : public testing::TestWithParam<Parsed> {};
+
+TEST_P(WordListReading, KeepsEachWordOnceInTheOrderOfTheFile) {
+    const Parsed& c = GetParam();
+    EXPECT_EQ(WordList(c.bytes, "words.txt").Words(), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WordListReading,
+    testing::Values(Parsed{"blank_lines_repeats_and_spaces",
+                           "кот\n\nпёс\r\n  кот \n\t\nдом\t\n",
+                           {"кот", "пёс", "дом"}},
+                    Parsed{"byte_order_mark", "\xEF\xBB\xBFone\ntwo\n", {"one", "two"}},
+                    // not UTF-8, so code page 1251: "кот", "пёс"
+                    Parsed{"cp1251", "\xEA\xEE\xF2\r\n\xEF\xB8\xF1\r\n", {"кот", "пёс"}},
+                    Parsed{"no_last_line_end", "a\nb", {"a", "b"}},
+                    Parsed{"case_tells_words_apart", "Word\nword\n", {"Word", "word"}},
+                    Parsed{"inner_space_kept", "ice cream\nsoda\n", {"ice cream", "soda"}}),
+    [](const testing::TestParamInfo<Parsed>& info) { return std::string(info.param.name); });
+
+struct Refused {
+    const char* name;
+    std::string bytes;
+    std::string said;
+};
+
+class WordListRefusal : public testing::TestWithParam<Refused> {};
+
+TEST_P(WordListRefusal, SaysWhatIsWrongWithTheFile) {
+    const Refused& c = GetParam();
+    try {
+        WordList(c.bytes, "words.txt");
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WordListRefusal,
+    testing::Values(Refused{"one_word_repeated", "кот\nкот\n\n",
+                            "в файле «words.txt» меньше двух разных слов (их 1)"},
+                    Refused{"empty", "", "меньше двух разных слов (их 0)"},
+                    Refused{"numbered_list", "11111\tabacus\n11112\tabdomen\n",
+                            "«words.txt», строка 1: управляющий символ U+0009"},
+                    Refused{"byte_without_a_character", "a\n\x98z\n", "строка 2: байт 0x98"}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+struct CliRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+class Passphrases : public testing::Test {
+protected:
+    test::TempFolder folder;
+    std::filesystem::path list = folder.Path() / "слова.txt";
+    std::vector<std::string> words{"кот", "пёс", "дом", "лес", "мир"};
+
+    void WriteList(std::string_view bytes) { test::WriteBytes(list, bytes); }
+    void WriteWords() {
+        std::string text;
+        for (const std::string& w : words)
+            text += w + "\n";
+        WriteList(text + "кот\n\n"); // a repeat and a blank line, which do not count
+    }
+
+    CliRun Run(std::vector<std::string> args) {
+        for (std::string& arg : args)
+            if (arg == "LIST")
+                arg = test::Utf8(list);
+        test::SeededRandom source(7);
+        test::StringSink out;
+        std::ostringstream err;
+        CliApp app(source, out, err, [] { return std::filesystem::path(); });
+        CliRun run;
+        run.status = app.Run(args);
+        run.out = out.text;
+        run.err = err.str();
+        return run;
+    }
+};
+
+std::vector<std::string> Split(const std::string& text, std::string_view by) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = text.find(by, at);
+        parts.push_back(text.substr(at, end - at));
+        if (end == std::string::npos)
+            return parts;
+        at = end + by.size();
+    }
+}
+
+// Every word of every passphrase comes from the list, each about as often as any other.
+TEST_F(Passphrases, DrawEveryWordFromTheListUniformly) {
+    WriteWords();
+    const CliRun run = Run({"--words", "4", "--wordlist", "LIST", "--count", "5000", "--lf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = Split(run.out, "\n");
+    ASSERT_EQ(lines.back(), "") << "every line ends";
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 5000u);
+    std::map<std::string, double> seen;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> drawn = Split(line, "-");
+        ASSERT_EQ(drawn.size(), 4u) << line;
+        for (const std::string& word : drawn) {
+            ASSERT_NE(std::find(words.begin(), words.end(), word), words.end()) << line;
+            seen[word] += 1;
+        }
+    }
+    // chi-square over the five words, 20000 draws: a fair draw exceeds 38 about once in 10^7 runs
+    double chiSquare = 0;
+    for (const std::string& word : words)
+        chiSquare += (seen[word] - 4000) * (seen[word] - 4000) / 4000;
+    EXPECT_LT(chiSquare, 38.0);
+}
+
+TEST_F(Passphrases, TakeTheSeparatorTheEncodingAndTheLineEnd) {
+    WriteWords();
+    const CliRun run = Run({"-w", "3", "-W", "LIST", "--separator", "·", "-c", "50", "--encoding",
+                            "cp1251", "--crlf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::set<std::string> cp1251{"\xEA\xEE\xF2", "\xEF\xB8\xF1", "\xE4\xEE\xEC",
+                                       "\xEB\xE5\xF1", "\xEC\xE8\xF0"};
+    std::vector<std::string> lines = Split(run.out, "\r\n");
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 50u);
+    for (const std::string& line : lines) {
+        const std::vector<std::string> drawn = Split(line, "\xB7");
+        ASSERT_EQ(drawn.size(), 3u) << line;
+        for (const std::string& word : drawn)
+            EXPECT_TRUE(cp1251.contains(word)) << word;
+    }
+}
+
+TEST_F(Passphrases, StrengthIsTheWordsTimesLog2OfTheDifferentWords) {
+    WriteWords(); // 5 different words, 6 lines
+    const CliRun run = Run({"-w", "6", "-W", "LIST", "-c", "1", "--entropy"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Стойкость одного пароля: 13.93 бит\n"); // 6 log2 5
+}
+
+struct WrongUse {
+    const char* name;
+    std::string list; // the file's bytes
+    std::vector<std::string> args;
+    std::string said;
+};
+
+class PassphraseWrongUse : public Passphrases, public testing::WithParamInterface<WrongUse> {};
+
+TEST_P(PassphraseWrongUse, EndsWithStatusTwoBeforeWritingAnything) {
+    const WrongUse& c = GetParam();
+    WriteList(c.list);
+    const CliRun run = Run(c.args);
+    EXPECT_EQ(run.status, CliApp::kWrongUse);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+}
+
+const std::string kList = "кот\nпёс\nдом\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, PassphraseWrongUse,
+    testing::Values(
+        WrongUse{"words_without_a_list", kList, {"-w", "3"}, "--words: нужен список слов"},
+        WrongUse{"list_without_words", kList, {"-W", "LIST"}, "--wordlist: список слов нужен"},
+        WrongUse{
+            "separator_without_words", kList, {"--separator", " "}, "--separator: разделитель"},
+        WrongUse{"no_words",
+                 kList,
+                 {"-w", "0", "-W", "LIST"},
+                 "--words: ожидается целое число от 1 до 1000, а не «0»"},
+        WrongUse{"too_many_words", kList, {"-w", "1001", "-W", "LIST"}, "а не «1001»"},
+        WrongUse{"with_a_group",
+                 kList,
+                 {"-w", "3", "-W", "LIST", "-d"},
+                 "--words: фразы из слов не сочетаются с ключами групп символов"},
+        WrongUse{"with_length", kList, {"-w", "3", "-W", "LIST", "-L", "9"}, "с --length"},
+        WrongUse{"with_minimum", kList, {"-w", "3", "-W", "LIST", "-m", "d=1"}, "с --min"},
+        WrongUse{"with_exclusion", kList, {"-x", "a", "-w", "3", "-W", "LIST"}, "с --exclude"},
+        WrongUse{"missing_file",
+                 kList,
+                 {"-w", "3", "-W", "/nonexistent/words.txt"},
+                 "--wordlist: нет файла «/nonexistent/words.txt»"},
+        WrongUse{"a_folder", kList, {"-w", "3", "-W", "/"}, "--wordlist: «/» - не файл"},
+        WrongUse{"one_word",
+                 "кот\r\nкот\r\n",
+                 {"-w", "3", "-W", "LIST"},
+                 "меньше двух разных слов (их 1)"},
+        // "кот-пёс" + "дом" and "кот" + "пёс-дом" would both be "кот-пёс-дом"
+        WrongUse{"separator_inside_words",
+                 "кот\nпёс\nкот-пёс\nдом\n",
+                 {"-w", "2", "-W", "LIST"},
+                 "--separator: каждый символ разделителя «-» есть и в словах (например, в "
+                 "«кот-пёс»)"},
+        WrongUse{"empty_separator",
+                 kList,
+                 {"-w", "2", "-W", "LIST", "--separator="},
+                 "--separator: без разделителя"},
+        WrongUse{"control_separator",
+                 kList,
+                 {"-w", "2", "-W", "LIST", "--separator", "\t"},
+                 "--separator: управляющий символ U+0009"},
+        WrongUse{"word_outside_cp1251",
+                 "ok\n✓\n",
+                 {"-w", "2", "-W", "LIST", "-e", "cp1251"},
+                 "--encoding cp1251: в слове «✓» символ «✓» (U+2713)"}),
+    [](const testing::TestParamInfo<WrongUse>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvel
