@@ -17,6 +17,7 @@ namespace {
 
 enum class Id {
     Help,
+    Version,
     Digits,
     Lower,
     Upper,
@@ -46,8 +47,9 @@ constexpr std::string_view kLengthExpects = "целое число от 1 до 1
                                             "вмещает один блок вывода)";
 constexpr std::string_view kCountExpects = "целое число от 1 до 18446744073709551615";
 
-constexpr std::array<Option, 15> kOptions{{
+constexpr std::array<Option, 16> kOptions{{
     {Id::Help, "help", 'h', Takes::Nothing, {}},
+    {Id::Version, "version", 0, Takes::Nothing, {}},
     {Id::Digits, "digits", 'd', Takes::Nothing, {}},
     {Id::Lower, "lower", 'l', Takes::Nothing, {}},
     {Id::Upper, "upper", 'u', Takes::Nothing, {}},
@@ -141,6 +143,9 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
     switch (option.id) {
     case Id::Help:
         request.help = true;
+        return;
+    case Id::Version:
+        request.version = true;
         return;
     case Id::Digits:
         request.digits = request.groupsGiven = true;
