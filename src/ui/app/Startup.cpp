@@ -56,8 +56,8 @@ std::unique_ptr<TForm1> StartKorvel() {
     QApplication::setStyle(new KorvelStyle);
     QApplication::setWindowIcon(KorvelIcon());
 
-    // The settings live beside the executable, wherever the program was started from; only a
-    // copy in a folder the user cannot write keeps them in the per-user file instead.
+    // An installed copy keeps the settings in the account's own folder; a portable one (the
+    // marker beside the executable) beside itself, wherever it was started from.
     auto form1 = std::make_unique<TForm1>(
         korvel::SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
     Form1 = form1.get();
