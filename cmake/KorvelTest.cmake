@@ -15,6 +15,8 @@ function(korvel_add_test name)
   string(REPLACE "." "_" target ${name})
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS})
+  # Header-only helpers, as "support/...".
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(T_QTTEST)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE Qt6::Test)

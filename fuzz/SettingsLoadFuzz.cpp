@@ -55,17 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Nothing is loaded unless the file asks for it; then the counts are brought into range and
     // the other-symbols text is set at most once, and only with its box ticked.
-    if (!loaded.CB_S && loaded != start)
+    if (!loaded.saveOnExit && loaded != start)
         std::abort();
-    if (loaded.CB_S && (!InRange(loaded.KSimv) || !InRange(loaded.KStrok)))
+    if (loaded.saveOnExit && (!InRange(loaded.passwordLength) || !InRange(loaded.passwordCount)))
         std::abort();
-    if (controls.otherTextSets > (loaded.CB_O ? 1 : 0))
+    if (controls.otherTextSets > (loaded.useOther ? 1 : 0))
         std::abort();
     // One read gives what reading key by key gives.
     const korvel::ProfileFile file(path);
-    if (loaded.CB_S != file.ReadFlag("Option", "CB_S", false))
+    if (loaded.saveOnExit != file.ReadFlag("Option", "CB_S", false))
         std::abort();
-    if (loaded.CB_O && loaded.Other != file.ReadText("Option", "Other", ""))
+    if (loaded.useOther && loaded.otherSymbols != file.ReadText("Option", "Other", ""))
         std::abort();
     return 0;
 }

@@ -46,12 +46,11 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-korvel::TOptions Pool(bool russian, std::int32_t length, std::int32_t count) {
-    korvel::TOptions options;
-    options.CB_N = options.CB_LS = options.CB_LB = true;
-    options.CB_RS = options.CB_RB = russian;
-    options.KSimv = length;
-    options.KStrok = count;
+korvel::Options Pool(bool russian, std::int32_t length, std::int32_t count) {
+    korvel::Options options;
+    options.groups = {true, true, true, russian, russian};
+    options.passwordLength = length;
+    options.passwordCount = count;
     return options;
 }
 
@@ -132,7 +131,7 @@ std::string FindInPath(const char* name) {
     return {};
 }
 
-Timing MeasureCore(int runs, const korvel::TOptions& options, korvel::SecureRandom& source,
+Timing MeasureCore(int runs, const korvel::Options& options, korvel::SecureRandom& source,
                    unsigned& checksum) {
     const std::string pool = korvel::BuildPool(options);
     return Measure(runs, [&] {

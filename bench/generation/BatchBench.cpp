@@ -88,11 +88,11 @@ bool ResetPeak() {
 }
 #endif
 
-korvel::TOptions AllGroups(std::int32_t kstrok, std::int32_t ksimv) {
-    korvel::TOptions options;
-    options.CB_N = options.CB_LS = options.CB_LB = options.CB_RS = options.CB_RB = true;
-    options.KStrok = kstrok;
-    options.KSimv = ksimv;
+korvel::Options AllGroups(std::int32_t kstrok, std::int32_t ksimv) {
+    korvel::Options options;
+    options.groups.fill(true);
+    options.passwordCount = kstrok;
+    options.passwordLength = ksimv;
     return options;
 }
 
@@ -105,8 +105,8 @@ double Mb(double bytes) {
 int main() {
     const auto start = Clock::now();
     korvel::SecureRandom source;
-    const korvel::TOptions small = AllGroups(1024, 1024);
-    const korvel::TOptions large = AllGroups(9999, 9999);
+    const korvel::Options small = AllGroups(1024, 1024);
+    const korvel::Options large = AllGroups(9999, 9999);
     const std::string pool = korvel::BuildPool(small);
     unsigned checksum = 0; // keeps the work from being optimised away
 

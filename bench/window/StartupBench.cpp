@@ -7,7 +7,7 @@
 
 #include "ui/app/KorvelApplication.h"
 #include "ui/app/Startup.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

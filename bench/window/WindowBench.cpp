@@ -12,8 +12,8 @@
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
 #include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/OutputArea.h"
-#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,10 +74,10 @@ constexpr int kAreaHeight = 166;
 // A batch as Generate makes it: the secure source over all five character groups, decoded
 // from the code page and with "\n" between the passwords, as the window hands it over.
 QString MakeBatch(int lines, int chars) {
-    korvel::TOptions options;
-    options.CB_N = options.CB_LS = options.CB_LB = options.CB_RS = options.CB_RB = true;
-    options.KStrok = lines;
-    options.KSimv = chars;
+    korvel::Options options;
+    options.groups.fill(true);
+    options.passwordCount = lines;
+    options.passwordLength = chars;
     korvel::SecureRandom source;
     const std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
     const std::u16string text = korvel::DecodeCp1251(bytes);
@@ -261,7 +261,7 @@ void MeasureGenerate(bool quick) {
         sizes.push_back({9999, 9999, 3});
 
     QTemporaryDir settingsDir;
-    TForm1 window(std::filesystem::path(
+    MainWindow window(std::filesystem::path(
         QFile::encodeName(settingsDir.filePath(QStringLiteral("Korvel.ini"))).toStdString()));
     window.move(0, 0);
     window.show();
@@ -281,11 +281,11 @@ void MeasureGenerate(bool quick) {
     std::printf("  %-12s %4s %18s %18s %8s\n", "batch", "runs", "window", "bare", "ratio");
     for (const BatchSize& size : sizes) {
         // Typed into the fields, as a user may type a number above 1024 and press Enter.
-        window.RxSpin_Strok->setText(QString::number(size.lines));
-        window.RxSpin_Simv->setText(QString::number(size.chars));
-        korvel::TOptions options;
-        options.KStrok = size.lines;
-        options.KSimv = size.chars;
+        window.countField->setText(QString::number(size.lines));
+        window.lengthField->setText(QString::number(size.chars));
+        korvel::Options options;
+        options.passwordCount = size.lines;
+        options.passwordLength = size.chars;
         const std::string pool = korvel::BuildPool(options);
         korvel::SecureRandom source;
         std::vector<double> windowMs;
@@ -294,11 +294,11 @@ void MeasureGenerate(bool quick) {
         for (int run = -1; run < size.runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            window.But_Start->click();
+            window.generateButton->click();
             QCoreApplication::processEvents();
             const double w = ElapsedMs(timer);
-            whole = whole && window.Memo1->textCursor().position() == 0 &&
-                    window.Memo1->document()->blockCount() == size.lines;
+            whole = whole && window.outputArea->textCursor().position() == 0 &&
+                    window.outputArea->document()->blockCount() == size.lines;
 
             timer.restart();
             const std::string bytes = korvel::GenerateBatch(options, pool, source);

@@ -2,31 +2,18 @@
 
 namespace korvel {
 
-namespace {
-
-CharacterGroups::Members Range(int first, int last) {
-    CharacterGroups::Members members;
-    for (int code = first; code <= last; ++code)
-        members.set(static_cast<std::size_t>(code));
-    return members;
-}
-
-} // namespace
-
-CharacterGroups::CharacterGroups(const TOptions& options) {
-    if (options.CB_N)
-        groups_.push_back(Range('0', '9'));
-    if (options.CB_LS)
-        groups_.push_back(Range('a', 'z'));
-    if (options.CB_LB)
-        groups_.push_back(Range('A', 'Z'));
-    if (options.CB_RS)
-        groups_.push_back(Range(0xE0, 0xFF));
-    if (options.CB_RB)
-        groups_.push_back(Range(0xC0, 0xDF));
-    if (options.CB_O && !options.Other.empty()) {
+CharacterGroups::CharacterGroups(const Options& options) {
+    for (const CharacterGroupInfo& info : kCharacterGroups) {
+        if (!options.Has(info.group))
+            continue;
+        Members members;
+        for (unsigned code = info.first; code <= info.last; ++code)
+            members.set(code);
+        groups_.push_back(members);
+    }
+    if (options.useOther && !options.otherSymbols.empty()) {
         Members other;
-        for (const char c : options.Other)
+        for (const char c : options.otherSymbols)
             other.set(static_cast<unsigned char>(c));
         groups_.push_back(other);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/TOptions.h"
+#include "generation/Options.h"
 
 #include <array>
 #include <bitset>
@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t kMaxGroups = 6;
     using Members = std::bitset<256>;
 
-    explicit CharacterGroups(const TOptions& options);
+    explicit CharacterGroups(const Options& options);
 
     std::size_t Count() const { return groups_.size(); }
     const Members& Group(std::size_t index) const { return groups_[index]; }

@@ -8,7 +8,7 @@
 #include "cli/PasswordStrength.h"
 #include "cli/UsageError.h"
 #include "generation/CharacterPool.h"
-#include "generation/TOptions.h"
+#include "generation/Options.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
 
@@ -37,7 +37,7 @@ std::string Quoted(const std::filesystem::path& path) {
 // The choices of the window's settings file, read by the window's own rules. A file named on
 // the command line must be there; the default one may be missing, as it is before the window's
 // first save, and then the first-start choices stand.
-TOptions LoadChoices(const std::filesystem::path& path, bool named, TOptions options) {
+Options LoadChoices(const std::filesystem::path& path, bool named, Options options) {
     if (path.empty())
         throw UsageError("--settings: не удалось найти файл настроек окна (ни папку программы, ни "
                          "папку настроек пользователя); укажите файл: --settings=ФАЙЛ");
@@ -53,7 +53,7 @@ TOptions LoadChoices(const std::filesystem::path& path, bool named, TOptions opt
     }
     CliControls controls(std::move(options));
     LoadSettings(ProfileFile(path), controls);
-    return controls.Options();
+    return controls.Chosen();
 }
 
 std::string FailureText(int error) {
@@ -107,20 +107,16 @@ int CliApp::Generate(std::span<const std::string> args) {
 
     // The window's first-start choices, then its settings file, then what the command line
     // names.
-    TOptions options;
+    Options options;
     if (request.useSettings) {
         const bool named = request.settingsFile.has_value();
         options = LoadChoices(named ? *request.settingsFile : defaultSettings_(), named,
                               std::move(options));
     }
     if (request.groupsGiven) {
-        options.CB_N = request.digits;
-        options.CB_LS = request.lower;
-        options.CB_LB = request.upper;
-        options.CB_RS = request.ruLower;
-        options.CB_RB = request.ruUpper;
-        options.CB_O = request.other.has_value();
-        options.Other = request.other.value_or(std::string());
+        options.groups = request.groups;
+        options.useOther = request.other.has_value();
+        options.otherSymbols = request.other.value_or(std::string());
     }
     const std::string pool = BuildPool(options);
     if (pool.empty())
@@ -130,8 +126,8 @@ int CliApp::Generate(std::span<const std::string> args) {
         throw UsageError("--other: слишком длинный текст");
 
     StreamShape shape;
-    shape.length = request.length.value_or(static_cast<std::uint32_t>(options.KSimv));
-    shape.count = request.count.value_or(static_cast<std::uint64_t>(options.KStrok));
+    shape.length = request.length.value_or(static_cast<std::uint32_t>(options.passwordLength));
+    shape.count = request.count.value_or(static_cast<std::uint64_t>(options.passwordCount));
     shape.crlf = request.crlf;
     shape.encoding = request.encoding;
     shape.everyGroup = request.everyGroup;

@@ -6,24 +6,20 @@ namespace korvel {
 
 namespace {
 
-template <typename Options> auto& Box(Options& options, Flag flag) {
+template <typename SomeOptions> auto& Box(SomeOptions& options, Flag flag) {
     switch (flag) {
-    case Flag::CB_N:
-        return options.CB_N;
-    case Flag::CB_LS:
-        return options.CB_LS;
-    case Flag::CB_LB:
-        return options.CB_LB;
-    case Flag::CB_RS:
-        return options.CB_RS;
-    case Flag::CB_RB:
-        return options.CB_RB;
-    case Flag::CB_O:
-        return options.CB_O;
-    case Flag::CB_S:
-        break;
+    case Flag::UseOther:
+        return options.useOther;
+    case Flag::SaveOnExit:
+        return options.saveOnExit;
+    default:
+        // The groups' flags lead, in the group table's order.
+        return options.groups[static_cast<std::size_t>(flag)];
     }
-    return options.CB_S;
+}
+
+std::int32_t& Number(Options& options, Count count) {
+    return count == Count::PasswordLength ? options.passwordLength : options.passwordCount;
 }
 
 } // namespace
@@ -37,21 +33,20 @@ void CliControls::SetChecked(Flag flag, bool checked) {
 }
 
 std::string CliControls::OtherText() const {
-    return options_.Other;
+    return options_.otherSymbols;
 }
 
 void CliControls::SetOtherText(std::string_view text) {
-    options_.Other = std::string(text);
+    options_.otherSymbols = std::string(text);
 }
 
 std::int32_t CliControls::CountValue(Count count) const {
-    return count == Count::KSimv ? options_.KSimv : options_.KStrok;
+    return count == Count::PasswordLength ? options_.passwordLength : options_.passwordCount;
 }
 
 void CliControls::SetCountValue(Count count, std::int32_t value) {
     // The window's count fields hold 1..1024; a stored number outside comes back clamped.
-    (count == Count::KSimv ? options_.KSimv : options_.KStrok) =
-        std::clamp<std::int32_t>(value, 1, 1024);
+    Number(options_, count) = std::clamp<std::int32_t>(value, 1, 1024);
 }
 
 } // namespace korvel

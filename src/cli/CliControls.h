@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/TOptions.h"
+#include "generation/Options.h"
 #include "settings/OptionControls.h"
 
 #include <cstdint>
@@ -14,9 +14,9 @@ namespace korvel {
 // a count is brought into 1..1024 when it is set.
 class CliControls : public OptionControls {
 public:
-    explicit CliControls(TOptions start) : options_(std::move(start)) {}
+    explicit CliControls(Options start) : options_(std::move(start)) {}
 
-    const TOptions& Options() const { return options_; }
+    const Options& Chosen() const { return options_; }
 
     bool Checked(Flag flag) const override;
     void SetChecked(Flag flag, bool checked) override;
@@ -26,7 +26,7 @@ public:
     void SetCountValue(Count count, std::int32_t value) override;
 
 private:
-    TOptions options_;
+    Options options_;
 };
 
 } // namespace korvel

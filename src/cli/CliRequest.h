@@ -1,5 +1,8 @@
 #pragma once
 
+#include "generation/CharacterGroup.h"
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,12 +20,8 @@ struct CliRequest {
     // Set when any group or the other-symbols text was named: the named ones then replace
     // the groups of the settings file or of the first start.
     bool groupsGiven = false;
-    bool digits = false;
-    bool lower = false;
-    bool upper = false;
-    bool ruLower = false;
-    bool ruUpper = false;
-    std::optional<std::string> other; // code-page-1251 bytes
+    std::array<bool, kCharacterGroupCount> groups{}; // indexed by CharacterGroup
+    std::optional<std::string> other;                // code-page-1251 bytes
 
     std::optional<std::uint32_t> length;
     std::optional<std::uint64_t> count;

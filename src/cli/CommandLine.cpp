@@ -18,11 +18,7 @@ namespace {
 enum class Id {
     Help,
     Version,
-    Digits,
-    Lower,
-    Upper,
-    RuLower,
-    RuUpper,
+    Group,
     Other,
     Length,
     Count,
@@ -40,21 +36,17 @@ struct Option {
     std::string_view longName;
     char shortName; // 0: none
     Takes takes;
-    std::string_view expects; // what the value must be, for the messages
+    std::string_view expects;                      // what the value must be, for the messages
+    CharacterGroup group = CharacterGroup::Digits; // with Id::Group
 };
 
 constexpr std::string_view kLengthExpects = "целое число от 1 до 1000000 (столько символов "
                                             "вмещает один блок вывода)";
 constexpr std::string_view kCountExpects = "целое число от 1 до 18446744073709551615";
 
-constexpr std::array<Option, 16> kOptions{{
+constexpr std::array<Option, 11> kPlainOptions{{
     {Id::Help, "help", 'h', Takes::Nothing, {}},
     {Id::Version, "version", 0, Takes::Nothing, {}},
-    {Id::Digits, "digits", 'd', Takes::Nothing, {}},
-    {Id::Lower, "lower", 'l', Takes::Nothing, {}},
-    {Id::Upper, "upper", 'u', Takes::Nothing, {}},
-    {Id::RuLower, "ru-lower", 'r', Takes::Nothing, {}},
-    {Id::RuUpper, "ru-upper", 'R', Takes::Nothing, {}},
     {Id::Other, "other", 'o', Takes::Value, "текст из символов кодовой страницы 1251"},
     {Id::Length, "length", 'L', Takes::Value, kLengthExpects},
     {Id::Count, "count", 'c', Takes::Value, kCountExpects},
@@ -65,6 +57,17 @@ constexpr std::array<Option, 16> kOptions{{
     {Id::EveryGroup, "every-group", 'g', Takes::Nothing, {}},
     {Id::Entropy, "entropy", 'b', Takes::Nothing, {}},
 }};
+
+// One option for each character group, named by the group table, then the rest.
+constexpr auto kOptions = [] {
+    std::array<Option, kCharacterGroupCount + kPlainOptions.size()> all{};
+    std::size_t at = 0;
+    for (const CharacterGroupInfo& info : kCharacterGroups)
+        all[at++] = {Id::Group, info.cliLong, info.cliShort, Takes::Nothing, {}, info.group};
+    for (const Option& option : kPlainOptions)
+        all[at++] = option;
+    return all;
+}();
 
 std::string Quoted(std::string_view text) {
     return "«" + std::string(text) + "»";
@@ -147,20 +150,8 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
     case Id::Version:
         request.version = true;
         return;
-    case Id::Digits:
-        request.digits = request.groupsGiven = true;
-        return;
-    case Id::Lower:
-        request.lower = request.groupsGiven = true;
-        return;
-    case Id::Upper:
-        request.upper = request.groupsGiven = true;
-        return;
-    case Id::RuLower:
-        request.ruLower = request.groupsGiven = true;
-        return;
-    case Id::RuUpper:
-        request.ruUpper = request.groupsGiven = true;
+    case Id::Group:
+        request.groups[IndexOf(option.group)] = request.groupsGiven = true;
         return;
     case Id::Other:
         request.other = OtherBytes(option, *value);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "generation/TOptions.h"
+#include "generation/Options.h"
 
 #include <string>
 
 namespace korvel {
 
 // The ticked character groups in their fixed order (digits, a-z, A-Z, Russian lower, Russian
-// upper), then Other byte for byte when CB_O is ticked. Code-page-1251 bytes; may be empty.
-std::string BuildPool(const TOptions& options);
+// upper), then the other symbols byte for byte when they are ticked. Code-page-1251 bytes; may be
+// empty.
+std::string BuildPool(const Options& options);
 
 } // namespace korvel

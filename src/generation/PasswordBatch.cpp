@@ -8,20 +8,21 @@
 
 namespace korvel {
 
-std::string GenerateBatch(const TOptions& options, std::string_view pool, RandomSource& source) {
+std::string GenerateBatch(const Options& options, std::string_view pool, RandomSource& source) {
     if (pool.empty())
         throw std::invalid_argument("GenerateBatch: the character pool is empty");
     if (pool.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("GenerateBatch: the character pool is too long");
 
     source.Reseed();
-    const std::int32_t lines = options.KStrok;
+    const std::int32_t lines = options.passwordCount;
     if (lines <= 0)
         return {};
 
     // The whole text in one allocation: the largest batch is about 100 MB, and growing it
     // piecemeal would copy it several times and briefly need twice the memory.
-    const auto length = static_cast<std::uint64_t>(std::max<std::int32_t>(options.KSimv, 0));
+    const auto length =
+        static_cast<std::uint64_t>(std::max<std::int32_t>(options.passwordLength, 0));
     const std::uint64_t total =
         static_cast<std::uint64_t>(lines) * length + 2 * (static_cast<std::uint64_t>(lines) - 1);
     std::string text;
@@ -36,9 +37,10 @@ std::string GenerateBatch(const TOptions& options, std::string_view pool, Random
             *at++ = '\n';
         }
         // The length is read per password; with one snapshot it cannot change mid-batch.
-        const auto simv = static_cast<std::size_t>(std::max<std::int32_t>(options.KSimv, 0));
-        source.DrawCharacters(pool, std::span<char>(at, simv));
-        at += simv;
+        const auto characters =
+            static_cast<std::size_t>(std::max<std::int32_t>(options.passwordLength, 0));
+        source.DrawCharacters(pool, std::span<char>(at, characters));
+        at += characters;
     }
     return text;
 }

@@ -10,14 +10,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace korvel::file_calls {
 
 int ProcessId();
 
+// Why the file call that just failed failed, as the system told it (errno; on Windows the last
+// error, else errno); an input/output error when the system told nothing.
+std::error_code LastError();
+
 // The file a path names once every symbolic link on the way is followed, so that a save writes
 // the linked file and keeps the link. Nothing when the path cannot be followed to a file that
-// may be written or created: a loop of links, or on Windows a link to nothing.
+// may be written or created: a loop of links, or on Windows a link to nothing; LastError() then
+// tells why.
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path);
 
 // What a replacement needs to know of the file it replaces.
@@ -29,6 +35,9 @@ struct FileFacts {
     long long owner = -1;
     long long group = -1;
     unsigned long attributes = 0; // Windows: hidden, system, not content indexed...
+    // Why something that is there could not be looked at (a path through a plain file, a folder
+    // without access); empty when it could.
+    std::error_code unreadable;
 };
 FileFacts FactsOf(const std::filesystem::path& path);
 

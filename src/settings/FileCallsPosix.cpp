@@ -18,6 +18,12 @@ namespace korvel::file_calls {
 
 namespace fs = std::filesystem;
 
+std::error_code LastError() {
+    const int error = errno;
+    return error != 0 ? std::error_code(error, std::generic_category())
+                      : std::make_error_code(std::errc::io_error);
+}
+
 int ProcessId() {
     return static_cast<int>(::getpid());
 }
@@ -29,10 +35,13 @@ std::optional<fs::path> FollowLinks(const fs::path& path) {
         if (!fs::is_symlink(fs::symlink_status(reached, ec)))
             return reached;
         fs::path target = fs::read_symlink(reached, ec);
-        if (ec)
+        if (ec) {
+            errno = ec.value();
             return std::nullopt;
+        }
         reached = target.is_absolute() ? std::move(target) : reached.parent_path() / target;
     }
+    errno = ELOOP;
     return std::nullopt;
 }
 
@@ -42,6 +51,8 @@ FileFacts FactsOf(const fs::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         // Something that is there but cannot be looked at counts as there and not a plain file.
         facts.exists = errno != ENOENT;
+        if (facts.exists)
+            facts.unreadable = std::error_code(errno, std::generic_category());
         return facts;
     }
     facts.exists = true;

@@ -17,11 +17,20 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace korvel::file_calls {
 
 namespace fs = std::filesystem;
+
+std::error_code LastError() {
+    if (const DWORD error = GetLastError(); error != 0)
+        return {static_cast<int>(error), std::system_category()};
+    const int error = errno;
+    return error != 0 ? std::error_code(error, std::generic_category())
+                      : std::make_error_code(std::errc::io_error);
+}
 
 int ProcessId() {
     return _getpid();
@@ -97,6 +106,7 @@ FileFacts FactsOf(const fs::path& path) {
     if (status.type() == fs::file_type::not_found)
         return facts;
     facts.exists = true;
+    facts.unreadable = ec;
     facts.regular = fs::is_regular_file(status);
     if (facts.regular) {
         const auto size = fs::file_size(path, ec);

@@ -1,13 +1,30 @@
 #pragma once
 
+#include "generation/CharacterGroup.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace korvel {
 
-enum class Flag { CB_N, CB_LS, CB_LB, CB_RS, CB_RB, CB_O, CB_S };
-enum class Count { KSimv, KStrok };
+// The window's yes/no choices: a check box for each character group, in the group table's order,
+// then the other symbols and the save box.
+enum class Flag {
+    Digits,
+    LatinLower,
+    LatinUpper,
+    RussianLower,
+    RussianUpper,
+    UseOther,
+    SaveOnExit
+};
+enum class Count { PasswordLength, PasswordCount };
+
+constexpr Flag FlagOf(CharacterGroup group) {
+    return static_cast<Flag>(IndexOf(group));
+}
+static_assert(FlagOf(CharacterGroup::RussianUpper) == Flag::RussianUpper);
 
 // What loading and saving the choices needs of the main window. The choices live in the
 // window's controls and nowhere else, so the settings code reads and sets them through this.
@@ -20,7 +37,7 @@ public:
     OptionControls& operator=(const OptionControls&) = delete;
 
     virtual bool Checked(Flag flag) const = 0;
-    // A change of tick reacts as a click does (CB_O enables the other-symbols field).
+    // A change of tick reacts as a click does (ticking the other symbols enables their field).
     virtual void SetChecked(Flag flag, bool checked) = 0;
 
     // The other-symbols text as code-page-1251 bytes.

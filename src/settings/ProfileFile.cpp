@@ -18,8 +18,8 @@ std::string WriteErrorText(const std::filesystem::path& path) {
 
 } // namespace
 
-ProfileWriteError::ProfileWriteError(const std::filesystem::path& path)
-    : std::runtime_error(WriteErrorText(path)) {}
+ProfileWriteError::ProfileWriteError(const std::filesystem::path& path, std::error_code reason)
+    : std::runtime_error(WriteErrorText(path)), reason_(reason) {}
 
 ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(content)) {}
 
@@ -51,14 +51,15 @@ void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileVa
     // No path is no file (an installed copy that found no folder of the account): nothing may
     // land in the working folder instead.
     if (path_.empty())
-        throw ProfileWriteError(path_);
+        throw ProfileWriteError(path_, std::make_error_code(std::errc::no_such_file_or_directory));
     // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
     // is refused before the file is touched.
+    const auto unstorable = std::make_error_code(std::errc::invalid_argument);
     if (!ProfileCanStore(section))
-        throw ProfileWriteError(path_);
+        throw ProfileWriteError(path_, unstorable);
     for (const ProfileValue& v : values) {
         if (!ProfileCanStore(v.key) || !ProfileCanStore(v.value))
-            throw ProfileWriteError(path_);
+            throw ProfileWriteError(path_, unstorable);
     }
     const auto change = [&](const std::string& old) -> std::optional<std::string> {
         std::string content = old;
@@ -66,8 +67,8 @@ void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileVa
             content = SetProfileValue(content, section, v.key, v.value);
         return content;
     };
-    if (!UpdateWholeFile(path_, change))
-        throw ProfileWriteError(path_);
+    if (const FileResult written = UpdateWholeFile(path_, change); !written)
+        throw ProfileWriteError(path_, written.error);
 }
 
 std::string ProfileFile::ReadText(std::string_view section, std::string_view key,

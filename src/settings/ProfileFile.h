@@ -6,13 +6,19 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace korvel {
 
-// A write the settings file refused. what() is "Unable to write to <path>" in UTF-8.
+// A write the settings file refused. what() is "Unable to write to <path>" in UTF-8, the one
+// message the window shows; Reason() says why, for korvel-cli, logs and tests.
 class ProfileWriteError : public std::runtime_error {
 public:
-    explicit ProfileWriteError(const std::filesystem::path& path);
+    ProfileWriteError(const std::filesystem::path& path, std::error_code reason);
+    std::error_code Reason() const { return reason_; }
+
+private:
+    std::error_code reason_;
 };
 
 // One state of a profile file, read once, so that several keys read from it all see the same

@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include "generation/CharacterGroup.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -17,16 +19,19 @@ struct FlagKey {
     bool loadDefault;
 };
 
-// In the order the keys are read and written.
-constexpr std::array<FlagKey, 7> kFlags{{
-    {Flag::CB_N, "CB_N", true},
-    {Flag::CB_LS, "CB_LS", true},
-    {Flag::CB_LB, "CB_LB", false},
-    {Flag::CB_RS, "CB_RS", false},
-    {Flag::CB_RB, "CB_RB", false},
-    {Flag::CB_O, "CB_O", false},
-    {Flag::CB_S, "CB_S", false},
-}};
+// In the order the keys are read and written: the groups' boxes, then the other symbols' box and
+// the save box.
+constexpr std::array<FlagKey, kCharacterGroupCount + 2> kFlags = [] {
+    std::array<FlagKey, kCharacterGroupCount + 2> flags{};
+    std::size_t at = 0;
+    for (const CharacterGroupInfo& info : kCharacterGroups)
+        flags[at++] = {FlagOf(info.group), info.settingsKey, info.onAtFirstStart};
+    flags[at++] = {Flag::UseOther, "CB_O", false};
+    flags[at++] = {Flag::SaveOnExit, "CB_S", false};
+    return flags;
+}();
+
+constexpr std::string_view kSaveKey = "CB_S";
 
 struct CountKey {
     Count count;
@@ -35,8 +40,8 @@ struct CountKey {
 };
 
 constexpr std::array<CountKey, 2> kCounts{{
-    {Count::KSimv, "KSimv", 5},
-    {Count::KStrok, "KStrok", 10},
+    {Count::PasswordLength, "KSimv", 5},
+    {Count::PasswordCount, "KStrok", 10},
 }};
 
 constexpr std::string_view kOtherKey = "Other";
@@ -52,7 +57,7 @@ void LoadSettings(const ProfileFile& file, OptionControls& controls) {
     // One read: every key comes from the same state of the file.
     const ProfileSnapshot saved = file.Snapshot();
     // A file only counts when its last save asked to be loaded again.
-    if (!saved.ReadFlag(kSection, "CB_S", false))
+    if (!saved.ReadFlag(kSection, kSaveKey, false))
         return;
     for (const FlagKey& f : kFlags)
         controls.SetChecked(f.flag, saved.ReadFlag(kSection, f.key, f.loadDefault));
@@ -60,12 +65,12 @@ void LoadSettings(const ProfileFile& file, OptionControls& controls) {
         controls.SetCountValue(c.count, saved.ReadNumber(kSection, c.key, c.loadDefault));
     // The saved text only belongs to a save with the other symbols on; otherwise the field
     // keeps the text it starts with.
-    if (controls.Checked(Flag::CB_O))
+    if (controls.Checked(Flag::UseOther))
         controls.SetOtherText(saved.ReadText(kSection, kOtherKey, {}));
 }
 
 void SaveSettings(ProfileFile& file, const OptionControls& controls) {
-    if (!controls.Checked(Flag::CB_S))
+    if (!controls.Checked(Flag::SaveOnExit))
         return;
     // Every key in the order and with the gating of one write per key, but one replacement of
     // the file: a kill, a full disk or another copy saving at the same time leaves the old
@@ -75,12 +80,12 @@ void SaveSettings(ProfileFile& file, const OptionControls& controls) {
     values.reserve(kFlags.size() + kCounts.size() + 1);
     for (const FlagKey& f : kFlags) {
         // The box is ticked, or there would be no save: it is always stored as yes.
-        const bool value = f.flag == Flag::CB_S ? true : controls.Checked(f.flag);
+        const bool value = f.flag == Flag::SaveOnExit ? true : controls.Checked(f.flag);
         values.push_back({f.key, value ? "1" : "0"});
     }
     for (const CountKey& c : kCounts)
         values.push_back({c.key, std::to_string(controls.CountValue(c.count))});
-    if (controls.Checked(Flag::CB_O))
+    if (controls.Checked(Flag::UseOther))
         values.push_back({kOtherKey, controls.OtherText()});
     file.WriteTexts(kSection, values);
 }

@@ -67,9 +67,10 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
 // 3. A shorter new content is written padded with line breaks up to the old length, and only then
 //    is the file cut: killed in between, it reads as the new content.
 // 4. A failure after the content was touched writes the old bytes back before it is reported.
-bool RewriteInPlace(const fs::path& path, const std::string& old, const std::string& next) {
+std::error_code RewriteInPlace(const fs::path& path, const std::string& old,
+                               const std::string& next) {
     if (old == next)
-        return true;
+        return {};
     const std::size_t before = old.size();
     const std::size_t after = next.size();
     const std::size_t from = CommonPrefix(old, next);
@@ -80,7 +81,7 @@ bool RewriteInPlace(const fs::path& path, const std::string& old, const std::str
     }
     const std::size_t block = calls::WholeWriteBlock();
     if (block == 0 || from / block != (to - 1) / block)
-        return false;
+        return std::make_error_code(std::errc::operation_not_supported);
 
     // Every byte to be written is made before the file is touched.
     const std::string growth(after > before ? after - before : 0, '\n');
@@ -91,56 +92,70 @@ bool RewriteInPlace(const fs::path& path, const std::string& old, const std::str
 
     const int fd = calls::OpenForUpdate(path);
     if (fd < 0)
-        return false;
+        return calls::LastError();
     // The file must still hold what the new content was made from.
     std::string current;
     if (calls::SizeOf(fd) != before || !calls::ReadAt(fd, 0, before, current) || current != old) {
         calls::CloseFile(fd);
-        return false;
+        // Another program changed it under this one: what is there now would be lost.
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
     }
     if (!growth.empty() && !calls::WriteAt(fd, before, growth)) {
+        const std::error_code reason = calls::LastError();
         calls::CutAt(fd, before);
         calls::CloseFile(fd);
-        return false;
+        return reason;
     }
     if (!calls::WriteAt(fd, from, changed) || (after < before && !calls::CutAt(fd, after)) ||
         !calls::FlushToDisk(fd)) {
+        const std::error_code reason = calls::LastError();
         calls::WriteAt(fd, from, restore);
         calls::CutAt(fd, before);
         calls::FlushToDisk(fd);
         calls::CloseFile(fd);
-        return false;
+        return reason;
     }
     // The new content is on the disk: what closing says no longer changes that.
     calls::CloseFile(fd);
-    return true;
+    return {};
 }
 
 // The new content in a temporary file beside the old one, flushed, then moved over it.
-bool ReplaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
-                             const std::string& old, const std::string& next) {
+std::error_code ReplaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
+                                        const std::string& old, const std::string& next) {
     const fs::path temporary = TemporaryPathFor(path);
     // On POSIX a file that is replaced lends its owner, group and mode to the new one, which is
     // private until then, so what it holds is never more readable than the old file was. On
     // Windows the new one has the folder's inherited rights until the replace gives it the old
     // file's.
     const int fd = calls::CreateNew(temporary, facts.exists);
-    if (fd < 0)
-        return facts.exists && RewriteInPlace(path, old, next);
-    bool written = !facts.exists || calls::KeepFileFacts(fd, facts);
-    written = written && calls::WriteAt(fd, 0, next) && calls::FlushToDisk(fd);
-    written = calls::CloseFile(fd) && written;
+    if (fd < 0) {
+        const std::error_code refused = calls::LastError();
+        return facts.exists ? RewriteInPlace(path, old, next) : refused;
+    }
+    std::error_code reason;
+    const auto step = [&reason](bool done) {
+        if (!done && !reason)
+            reason = calls::LastError();
+    };
+    if (facts.exists)
+        step(calls::KeepFileFacts(fd, facts));
+    if (!reason)
+        step(calls::WriteAt(fd, 0, next) && calls::FlushToDisk(fd));
+    step(calls::CloseFile(fd));
     const calls::MoveResult moved =
-        written ? calls::MoveOver(temporary, path) : calls::MoveResult::failed;
+        reason ? calls::MoveResult::failed : calls::MoveOver(temporary, path);
     if (moved != calls::MoveResult::moved) {
+        if (!reason)
+            reason = calls::LastError();
         calls::RemoveFile(temporary);
         // Another program reading the file (a second copy, an indexer, a virus scanner) stops
         // the replace on Windows but not a write, which is how the profile service saves then.
-        return moved == calls::MoveResult::blocked && RewriteInPlace(path, old, next);
+        return moved == calls::MoveResult::blocked ? RewriteInPlace(path, old, next) : reason;
     }
     // The rename lives in the folder's entries; without this a power cut could undo it.
     calls::FlushFolder(path.parent_path());
-    return true;
+    return {};
 }
 
 } // namespace
@@ -175,31 +190,34 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return content;
 }
 
-bool UpdateWholeFile(const fs::path& requested, const FileChange& change) {
+FileResult UpdateWholeFile(const fs::path& requested, const FileChange& change) {
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
     const std::optional<fs::path> resolved = calls::FollowLinks(requested);
     if (!resolved)
-        return false;
+        return {calls::LastError()};
     const fs::path& path = *resolved;
 
     const calls::FolderLock lock(path.parent_path());
     RemoveLeftOvers(path, lock.Held());
 
     const calls::FileFacts facts = calls::FactsOf(path);
-    if (facts.exists && (!facts.regular || !calls::MayWrite(path)))
-        return false;
+    if (facts.exists && !facts.regular)
+        return {facts.unreadable ? facts.unreadable
+                                 : std::make_error_code(std::errc::operation_not_permitted)};
+    if (facts.exists && !calls::MayWrite(path))
+        return {std::make_error_code(std::errc::permission_denied)};
     // An existing file that cannot be read cannot be rewritten without losing what it holds.
     const std::optional<std::string> old = facts.exists ? ReadWholeFile(path) : std::string();
     if (!old)
-        return false;
+        return {std::make_error_code(std::errc::permission_denied)};
     const std::optional<std::string> next = change(*old);
     if (!next)
-        return false;
-    return ReplaceThroughTemporary(path, facts, *old, *next);
+        return {std::make_error_code(std::errc::invalid_argument)};
+    return {ReplaceThroughTemporary(path, facts, *old, *next)};
 }
 
-bool ReplaceWholeFile(const fs::path& path, std::string_view bytes) {
+FileResult ReplaceWholeFile(const fs::path& path, std::string_view bytes) {
     return UpdateWholeFile(path, [bytes](const std::string&) { return std::string(bytes); });
 }
 

@@ -5,10 +5,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace korvel {
 
 // Reading and replacing a small file as a whole.
+
+// How a change of a file ended: true when it is done, else the reason it was refused, so that a
+// caller can tell a full disk from a protected file.
+struct FileResult {
+    std::error_code error;
+
+    explicit operator bool() const { return !error; }
+};
 
 // The file's bytes; an empty text when no file is there; nothing when something is there that
 // cannot be read as a file (a folder, a file without read access, a read error).
@@ -24,8 +33,12 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 using FileChange = std::function<std::optional<std::string>(const std::string& old)>;
 
 // Reads the file once, computes its new content and puts it in place in one step, flushed to the
-// disk before it returns. False when the change was refused or the bytes could not be written;
-// the old content is then unchanged. What a save guarantees:
+// disk before it returns. A failure (the change refused, the bytes not written) carries its
+// reason; the old content is then unchanged. The system's reason where it gave one; else, for
+// the program's own refusals: something there that is not a plain file, operation_not_permitted;
+// a write-protected file, permission_denied;
+// new content that the change refuses, invalid_argument; an in-place rewrite that could be torn,
+// operation_not_supported. What a save guarantees:
 //
 // - A file that is a symbolic link is written through the link; the link stays. On POSIX a
 //   dangling link gets its target created; Windows refuses it. The replaced file keeps its mode,
@@ -43,9 +56,9 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 //   content is touched), a shorter content is padded with line breaks before the file is cut,
 //   and the changed part must lie in one block that the system writes whole or not at all
 //   (file_calls::WholeWriteBlock). Otherwise the save is refused.
-bool UpdateWholeFile(const std::filesystem::path& requested, const FileChange& change);
+FileResult UpdateWholeFile(const std::filesystem::path& requested, const FileChange& change);
 
 // UpdateWholeFile with content that does not depend on the old one.
-bool ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
+FileResult ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace korvel

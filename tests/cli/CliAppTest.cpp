@@ -2,10 +2,10 @@
 
 #include "StringSink.h"
 #include "cli/Utf8Text.h"
-#include "generation/CharacterPool.h"
 #include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
+#include "support/Pools.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,7 +102,30 @@ const std::string kUpper = Range('A', 'Z');
 const std::string kRuLower = Range(0xE0, 0xFF);
 const std::string kRuUpper = Range(0xC0, 0xDF);
 
+// A command line as a reader of a failure wants to see it: each argument quoted, with the
+// bytes outside printable ASCII as escapes.
+void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
+    *os << "korvel-cli";
+    for (const std::string& arg : args) {
+        *os << " '";
+        for (const char c : arg) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                *os << c;
+            } else {
+                constexpr char kHex[] = "0123456789ABCDEF";
+                *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+            }
+        }
+        *os << "'";
+    }
+}
+
 struct ShapeCase {
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) {
+        *os << c.name << ": ";
+        PrintArgs(c.args, os);
+    }
     const char* name;
     std::vector<std::string> args;
     std::string pool; // the characters that must all show, and nothing else
@@ -180,14 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The stream draws what the window's batch draws: the same characters in the same order.
 TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
-    TOptions options;
-    options.CB_RS = true;
-    options.CB_O = true;
-    options.Other = "\xB9@7";
-    options.KSimv = 13;
-    options.KStrok = 7000; // several output blocks
+    Options options;
+    options.Set(CharacterGroup::RussianLower, true);
+    options.useOther = true;
+    options.otherSymbols = "\xB9@7";
+    options.passwordLength = 13;
+    options.passwordCount = 7000; // several output blocks
     ClockRandom source = FixedSource();
-    std::string expected = GenerateBatch(options, BuildPool(options), source);
+    std::string expected = GenerateBatch(
+        options, test::kDigits + test::kLatinLower + test::kRussianLower + "\xB9@7", source);
     expected += "\r\n";
 
     const CliRun run = RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c",
@@ -226,6 +251,10 @@ TEST(CliOutput, VersionIsTheNameAndTheVersionOnOneLine) {
 }
 
 struct WrongUse {
+    friend void PrintTo(const WrongUse& c, std::ostream* os) {
+        *os << c.name << ": ";
+        PrintArgs(c.args, os);
+    }
     const char* name;
     std::vector<std::string> args;
     std::string said; // a part of the message: the option and what it expects
@@ -274,6 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "--other: символа «✓» (U+2713) нет в кодовой странице 1251"},
         WrongUse{"other_outside_the_plane", {"-o", "\xF0\x9F\x94\x91"}, "(U+1F511) нет в кодовой"},
         WrongUse{"other_not_utf8", {"-o", "\xFF"}, "--other: текст не в кодировке UTF-8"},
+        // Malformed UTF-8 that a lax decoder would take for characters the field allows.
+        WrongUse{"other_overlong_two_bytes", {"-o", "\xC1\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_overlong_three_bytes", {"-o", "\xE0\x81\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_overlong_four_bytes", {"-o", "\xF0\x82\x84\x96"}, "не в кодировке UTF-8"},
+        WrongUse{"other_high_surrogate", {"-o", "\xED\xA0\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_low_surrogate", {"-o", "a\xED\xBF\xBF"}, "не в кодировке UTF-8"},
+        WrongUse{"other_beyond_unicode", {"-o", "\xF4\x90\x80\x80"}, "не в кодировке UTF-8"},
+        WrongUse{"other_truncated_at_the_end", {"-o", "@\xE2\x84"}, "не в кодировке UTF-8"},
+        WrongUse{"other_truncated_inside", {"-o", "\xD0@"}, "не в кодировке UTF-8"},
+        WrongUse{"other_lone_continuation", {"-o", "\x80"}, "не в кодировке UTF-8"},
         WrongUse{"other_empty_alone", {"--other="}, "Выбери символы пароля!"},
         WrongUse{"flag_with_value", {"--digits=1"}, "ключ --digits не принимает значения"},
         WrongUse{"unknown_long", {"--digit"}, "неизвестный ключ «--digit»"},

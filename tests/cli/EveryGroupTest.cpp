@@ -3,10 +3,12 @@
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/SecureRandom.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,12 +17,12 @@ namespace korvel {
 namespace {
 
 TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
-    TOptions options;
-    options.CB_N = true;
-    options.CB_LS = false;
-    options.CB_RB = true;
-    options.CB_O = true;
-    options.Other = "7@";
+    Options options;
+    options.Set(CharacterGroup::Digits, true);
+    options.Set(CharacterGroup::LatinLower, false);
+    options.Set(CharacterGroup::RussianUpper, true);
+    options.useOther = true;
+    options.otherSymbols = "7@";
     const CharacterGroups groups(options);
     ASSERT_EQ(groups.Count(), 3u);
     EXPECT_TRUE(groups.CoveredBy("7\xC0"));  // 7 is a digit and an other symbol at once
@@ -29,11 +31,11 @@ TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     EXPECT_TRUE(groups.CoveredBy("@\xDF"
                                  "0"));
 
-    options.Other.clear();
+    options.otherSymbols.clear();
     EXPECT_EQ(CharacterGroups(options).Count(), 2u) << "an empty text chooses nothing";
 }
 
-std::string Stream(const TOptions& options, const StreamShape& shape, RandomSource& source) {
+std::string Stream(const Options& options, const StreamShape& shape, RandomSource& source) {
     const std::string pool = BuildPool(options);
     const CharacterGroups groups(options);
     PasswordStream stream(pool, groups, shape);
@@ -43,11 +45,12 @@ std::string Stream(const TOptions& options, const StreamShape& shape, RandomSour
 }
 
 TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_RS = options.CB_RB = options.CB_O = true;
-    options.Other = "@";
-    const CharacterGroups groups(options);
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.Set(CharacterGroup::RussianLower, true);
+    options.Set(CharacterGroup::RussianUpper, true);
+    options.useOther = true;
+    options.otherSymbols = "@";
     StreamShape shape;
     shape.count = 20000;
     shape.length = 4; // the shortest allowed: one of each group, in some order
@@ -58,18 +61,22 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     ASSERT_EQ(text.size(), 20000u * 5);
     for (std::size_t at = 0; at < text.size(); at += 5) {
         ASSERT_EQ(text[at + 4], '\n');
-        ASSERT_TRUE(groups.CoveredBy(std::string_view(text).substr(at, 4))) << text.substr(at, 4);
+        const std::string_view password = std::string_view(text).substr(at, 4);
+        ASSERT_TRUE(test::HoldsOneOfEach(
+            password, {test::kDigits, test::kRussianLower, test::kRussianUpper, "@"}))
+            << password;
     }
 }
 
-// Every pair of pool positions, as a two-character password, with how many pairs spell it.
-std::map<std::string, double> PairWeights(const TOptions& options) {
-    const std::string pool = BuildPool(options);
-    const CharacterGroups groups(options);
+// Every pair of positions of the pool, as a two-character password, with how many pairs spell
+// it; only pairs that hold one of each set count. The pool and the sets are written out by the
+// test, apart from the program's own.
+std::map<std::string, double> PairWeights(std::string_view pool,
+                                          std::initializer_list<std::string_view> sets) {
     std::map<std::string, double> weight;
     for (const char a : pool)
         for (const char b : pool)
-            if (groups.CoveredBy(std::string{a, b}))
+            if (test::HoldsOneOfEach(std::string{a, b}, sets))
                 weight[std::string{a, b}] += 1;
     return weight;
 }
@@ -77,8 +84,8 @@ std::map<std::string, double> PairWeights(const TOptions& options) {
 // Draws two-character passwords with --every-group and holds their counts to the pool's weights
 // over the allowed passwords by a chi-square bound that a correct draw fails about once in 10^8
 // runs (Wilson-Hilferty, z = 5.6).
-void ExpectDrawnByWeight(const TOptions& options, double allowedWeight, std::size_t cells) {
-    const std::map<std::string, double> weight = PairWeights(options);
+void ExpectDrawnByWeight(const Options& options, const std::map<std::string, double>& weight,
+                         double allowedWeight, std::size_t cells) {
     double total = 0;
     for (const auto& [password, w] : weight)
         total += w;
@@ -115,11 +122,11 @@ void ExpectDrawnByWeight(const TOptions& options, double allowedWeight, std::siz
 // Pool positions: 10 digits, x twice, y once; pairs with a digit and an x or y: 2 * 10 * 3 = 60,
 // so a password with x comes 2 times in 60 and one with y once.
 TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "xxy";
-    ExpectDrawnByWeight(options, 60, 40);
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.useOther = true;
+    options.otherSymbols = "xxy";
+    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "xxy", {test::kDigits, "xy"}), 60, 40);
 }
 
 // Digits and the text "7@": 7 is a digit and an other symbol at once, so "77" alone satisfies
@@ -127,11 +134,11 @@ TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
 // 81 neither 7 nor @ (nine digits twice over): 62 allowed pairs, 4 of them "77". Putting one
 // character of each group in place and shuffling would give "77" 1 time in 20, not 4 in 62.
 TEST(EveryGroup, DrawsOverlappingGroupsByRejectionNotByInsertion) {
-    TOptions options;
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "7@";
-    ExpectDrawnByWeight(options, 62, 39);
+    Options options;
+    options.Set(CharacterGroup::LatinLower, false);
+    options.useOther = true;
+    options.otherSymbols = "7@";
+    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "7@", {test::kDigits, "7@"}), 62, 39);
 }
 
 } // namespace

@@ -12,27 +12,27 @@
 namespace korvel {
 namespace {
 
-TOptions Choose(bool digits, bool lower, bool upper, bool ruLower, bool ruUpper,
-                std::string other = {}) {
-    TOptions options;
-    options.CB_N = digits;
-    options.CB_LS = lower;
-    options.CB_LB = upper;
-    options.CB_RS = ruLower;
-    options.CB_RB = ruUpper;
-    options.CB_O = !other.empty();
-    options.Other = std::move(other);
+Options Choose(bool digits, bool lower, bool upper, bool ruLower, bool ruUpper,
+               std::string other = {}) {
+    Options options;
+    options.Set(CharacterGroup::Digits, digits);
+    options.Set(CharacterGroup::LatinLower, lower);
+    options.Set(CharacterGroup::LatinUpper, upper);
+    options.Set(CharacterGroup::RussianLower, ruLower);
+    options.Set(CharacterGroup::RussianUpper, ruUpper);
+    options.useOther = !other.empty();
+    options.otherSymbols = std::move(other);
     return options;
 }
 
-double Bits(const TOptions& options, std::uint32_t length, bool everyGroup) {
+double Bits(const Options& options, std::uint32_t length, bool everyGroup) {
     const CharacterGroups groups(options);
     return PasswordEntropyBits(BuildPool(options), length, everyGroup ? &groups : nullptr);
 }
 
 struct Known {
     const char* name;
-    TOptions options;
+    Options options;
     std::uint32_t length;
     bool everyGroup;
     double bits; // worked out by hand
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The entropy of the password distribution itself, summed over every pool-position sequence:
 // independent of the formula, feasible for short passwords.
-double BruteForce(const TOptions& options, std::uint32_t length, bool everyGroup) {
+double BruteForce(const Options& options, std::uint32_t length, bool everyGroup) {
     const std::string pool = BuildPool(options);
     const CharacterGroups groups(options);
     std::map<std::string, double> weight;
@@ -100,19 +100,20 @@ double BruteForce(const TOptions& options, std::uint32_t length, bool everyGroup
 }
 
 TEST(PasswordStrength, EqualsTheEntropyOfTheAllowedPasswordsWithRepeatsAndOverlaps) {
-    const TOptions cases[] = {
+    const Options cases[] = {
         Choose(true, false, false, false, false, "77@"),    // a repeat that is also a digit
         Choose(false, false, true, false, true, "A\xC0!!"), // other symbols inside both groups
         Choose(true, false, false, true, false, "\xE0\xE0\xE0"),
     };
-    for (const TOptions& options : cases) {
+    for (const Options& options : cases) {
         for (const std::uint32_t length : {1u, 2u, 3u}) {
             for (const bool everyGroup : {false, true}) {
                 if (everyGroup && length < CharacterGroups(options).Count())
                     continue;
                 EXPECT_NEAR(Bits(options, length, everyGroup),
                             BruteForce(options, length, everyGroup), 1e-9)
-                    << options.Other << " length " << length << " every group " << everyGroup;
+                    << options.otherSymbols << " length " << length << " every group "
+                    << everyGroup;
             }
         }
     }

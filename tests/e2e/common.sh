@@ -25,3 +25,25 @@ in_own_x_server() {
   KORVEL_X_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$script" "$work/Korvel" "$@"
   exit $?
 }
+
+# eventually COMMAND [ARGS...]: runs the command until it succeeds, every tenth of a second for
+# up to ten seconds; false when it never did. Tests wait for what they need to see, never for
+# a fixed time, which a slow machine may overrun.
+eventually() {
+  local _
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether a window manager has announced itself on the root window.
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# active WINDOW: whether the window has the input focus.
+active() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}

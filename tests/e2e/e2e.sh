@@ -42,6 +42,9 @@ elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
   exit $?
 fi
 
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+
 work=$(dirname "$program")
 if [ -n "$settings" ]; then
   work=$(mktemp -d)
@@ -55,14 +58,14 @@ fail() {
 }
 
 openbox >/dev/null 2>&1 &
-sleep 0.5
+eventually window_manager_running || fail "openbox did not start"
 "${run[@]}" "$program" >"$work/stdout" 2>&1 &
 pid=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
   fail "the main window did not appear"
 xdotool windowactivate --sync "$window"
-sleep 0.3
+eventually active "$window" || fail "the main window did not become active"
 
 # The focus starts on the digits box. Six Tabs reach the characters-per-password field (the
 # other-symbols field is disabled), whose text is then all selected.
@@ -74,17 +77,15 @@ xdotool type --delay 60 3
 xdotool key --delay 60 Tab space
 # Generate, by a click on its button (16, 376, 128 x 25 in the window).
 xdotool mousemove --window "$window" 80 388 click 1
-sleep 0.5
 
-# The passwords take the focus: select them all and copy.
-xdotool key --delay 60 ctrl+a ctrl+c
-# wine hands the clipboard over to X a little later.
+# The passwords take the focus once they are shown: select them all and copy, until the
+# clipboard holds them (wine hands the clipboard over to X a little later).
 passwords=
-for _ in $(seq 50); do
-  passwords=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$passwords" ] && break
-  sleep 0.2
-done
-[ -n "$passwords" ] || fail "nothing on the clipboard"
+copied() {
+  xdotool key --delay 60 ctrl+a ctrl+c
+  passwords=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$passwords" ]
+}
+eventually copied || fail "nothing on the clipboard"
 lines=$(printf '%s\n' "$passwords" | wc -l)
 [ "$lines" -eq 3 ] || fail "expected 3 passwords, got $lines: $passwords"
 printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-z]{12}$' &&
@@ -92,27 +93,24 @@ printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-z]{12}$' &&
 
 # Help opens the help window; Escape there only hides it, and the program runs on.
 visible_help() { xdotool search --onlyvisible --name '^Помощь$' 2>/dev/null | head -n 1; }
+help_shown() { [ -n "$(visible_help)" ]; }
+help_hidden() { [ -z "$(visible_help)" ]; }
 xdotool mousemove --window "$window" 206 388 click 1
-for _ in $(seq 50); do [ -n "$(visible_help)" ] && break; sleep 0.1; done
+eventually help_shown || true
 help=$(visible_help)
 [ -n "$help" ] || fail "Help did not show the help window"
 xdotool windowactivate --sync "$help" key Escape
-sleep 0.5
-[ -z "$(visible_help)" ] || fail "Escape did not hide the help window"
+eventually help_hidden || fail "Escape did not hide the help window"
 kill -0 "$pid" 2>/dev/null || fail "hiding the help window ended the program"
 
 # Shown again, it stays open while the main window closes: the program ends all the same.
 xdotool mousemove --window "$window" 206 388 click 1
-for _ in $(seq 50); do [ -n "$(visible_help)" ] && break; sleep 0.1; done
-[ -n "$(visible_help)" ] || fail "Help did not show the help window again"
+eventually help_shown || fail "Help did not show the help window again"
 
 # Escape in the main window closes it, which saves the choices since the save box is ticked.
 xdotool windowactivate --sync "$window" key Escape
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Escape"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+eventually ended || fail "the program did not end after Escape"
 wait "$pid" || fail "the program ended with code $?"
 
 ini=${settings:-$work/Korvel.ini}

@@ -30,7 +30,7 @@ fail() {
 }
 
 openbox >/dev/null 2>&1 &
-sleep 0.5
+eventually window_manager_running || fail "openbox did not start"
 
 # The saved choices before each run: digits only, 7 characters, 4 passwords, save box ticked.
 # CRLF line ends and the key order of the program's own writes.
@@ -57,10 +57,12 @@ start() {
   window=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
     fail "the main window did not appear"
   xdotool windowactivate --sync "$window"
-  for _ in $(seq 50); do grep -q '^checkpoint done' "$work/sm.log" && break; sleep 0.1; done
-  grep -q '^checkpoint done' "$work/sm.log" || fail "the program did not answer the checkpoint"
-  sleep 0.3
+  eventually active "$window" || fail "the main window did not become active"
+  eventually grep -q '^checkpoint done' "$work/sm.log" ||
+    fail "the program did not answer the checkpoint"
   xdotool mousemove --window "$window" 100 72 click 1
+  # The click is only checked through the file a later save writes; this gives the program the
+  # moment to take it before the session manager speaks.
   sleep 0.3
 }
 

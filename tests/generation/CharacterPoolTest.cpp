@@ -1,6 +1,6 @@
 #include "generation/CharacterPool.h"
 
-#include "generation/Cp1251.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +10,28 @@
 namespace korvel {
 namespace {
 
-const std::string kDigits = "0123456789";
-const std::string kLatinLower = "abcdefghijklmnopqrstuvwxyz";
-const std::string kLatinUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// Written as letters, not codes, so a wrong range shows as wrong letters; no Ё or ё.
-const std::string kRussianLower = *EncodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
-const std::string kRussianUpper = *EncodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+using test::kDigits;
+using test::kLatinLower;
+using test::kLatinUpper;
+using test::kRussianLower;
+using test::kRussianUpper;
 
-TOptions Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
-    TOptions options;
-    options.CB_N = n;
-    options.CB_LS = ls;
-    options.CB_LB = lb;
-    options.CB_RS = rs;
-    options.CB_RB = rb;
-    options.CB_O = o;
-    options.Other = std::move(other);
+Options Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
+    Options options;
+    options.Set(CharacterGroup::Digits, n);
+    options.Set(CharacterGroup::LatinLower, ls);
+    options.Set(CharacterGroup::LatinUpper, lb);
+    options.Set(CharacterGroup::RussianLower, rs);
+    options.Set(CharacterGroup::RussianUpper, rb);
+    options.useOther = o;
+    options.otherSymbols = std::move(other);
     return options;
 }
 
 struct PoolCase {
     std::string name;
     friend void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
-    TOptions options;
+    Options options;
     std::string pool;
 };
 
@@ -46,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, BuildPoolTest,
     testing::Values(
         PoolCase{"Nothing", Choices(false, false, false, false, false, false), ""},
-        PoolCase{"Defaults", TOptions{}, kDigits + kLatinLower},
+        PoolCase{"Defaults", Options{}, kDigits + kLatinLower},
         PoolCase{"DigitsOnly", Choices(true, false, false, false, false, false), kDigits},
         PoolCase{"LatinUpperOnly", Choices(false, false, true, false, false, false), kLatinUpper},
         PoolCase{"RussianBoth", Choices(false, false, false, true, true, false),

@@ -1,7 +1,7 @@
 #include "generation/PasswordBatch.h"
 
-#include "generation/CharacterPool.h"
 #include "generation/ClockRandom.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ public:
     std::vector<std::uint32_t> bounds;
 };
 
-TOptions Counts(std::int32_t kstrok, std::int32_t ksimv) {
-    TOptions options;
-    options.KStrok = kstrok;
-    options.KSimv = ksimv;
+Options Counts(std::int32_t kstrok, std::int32_t ksimv) {
+    Options options;
+    options.passwordCount = kstrok;
+    options.passwordLength = ksimv;
     return options;
 }
 
@@ -89,7 +89,7 @@ TEST(GenerateBatch, LargeCountsAreNotClamped) {
 }
 
 TEST(GenerateBatch, EmptyPoolIsRefusedBeforeTouchingTheSource) {
-    for (const TOptions& options : {Counts(3, 5), Counts(0, 0)}) {
+    for (const Options& options : {Counts(3, 5), Counts(0, 0)}) {
         RecordingSource source;
         EXPECT_THROW(GenerateBatch(options, "", source), std::invalid_argument);
         EXPECT_EQ(source.reseeds, 0);
@@ -106,19 +106,17 @@ TEST(GenerateBatch, DrawResultIndexesThePool) {
         std::vector<std::uint32_t> results{0, 125, 61, 62};
         std::size_t next = 0;
     } source;
-    TOptions options = Counts(1, 4);
-    options.CB_LB = options.CB_RS = options.CB_RB = true;
-    EXPECT_EQ(GenerateBatch(options, BuildPool(options), source), "0\xDFZ\xE0");
+    const Options options = Counts(1, 4);
+    const std::string pool = test::kDigits + test::kLatinLower + test::kLatinUpper +
+                             test::kRussianLower + test::kRussianUpper;
+    EXPECT_EQ(GenerateBatch(options, pool, source), "0\xDFZ\xE0");
 }
 
 // Every position of the pool weighs alike, so a repeated character weighs double.
 TEST(GenerateBatch, RepeatedOtherCharacterWeighsDouble) {
-    TOptions options = Counts(1, 11);
-    options.CB_LS = false;
-    options.CB_O = true;
-    options.Other = "7";
+    const Options options = Counts(1, 11);
     RecordingSource source; // one pass over all 11 positions
-    const std::string text = GenerateBatch(options, BuildPool(options), source);
+    const std::string text = GenerateBatch(options, test::kDigits + "7", source);
     EXPECT_EQ(std::count(text.begin(), text.end(), '7'), 2);
     EXPECT_EQ(std::count(text.begin(), text.end(), '3'), 1);
 }
@@ -134,15 +132,15 @@ system_clock::time_point Afternoon() {
 // Seed 45296789, pool of digits and a-z: worked out independently of this code.
 TEST(GenerateBatch, ClockSourceGivesKnownBatch) {
     ClockRandom source([] { return Afternoon(); });
-    const TOptions options = Counts(3, 8);
-    EXPECT_EQ(GenerateBatch(options, BuildPool(options), source),
+    const Options options = Counts(3, 8);
+    EXPECT_EQ(GenerateBatch(options, test::kDigits + test::kLatinLower, source),
               "h9c0pg3i\r\nt35yxzx9\r\n5m6mvj7p");
 }
 
 TEST(GenerateBatch, SameClockReadingGivesSameBatch) {
     ClockRandom source([] { return Afternoon(); });
-    const TOptions options = Counts(20, 16);
-    const std::string pool = BuildPool(options);
+    const Options options = Counts(20, 16);
+    const std::string pool = test::kDigits + test::kLatinLower;
     const std::string first = GenerateBatch(options, pool, source);
     EXPECT_EQ(GenerateBatch(options, pool, source), first);
 }

@@ -136,9 +136,9 @@ TEST(SecureRandom, BoundZeroAndOneGiveZero) {
 // Each Reseed takes a new key: two batches never repeat, unlike a clock-seeded source.
 TEST(SecureRandom, ReseedGivesAFreshStream) {
     SecureRandom source;
-    TOptions options;
-    options.KStrok = 4;
-    options.KSimv = 32;
+    Options options;
+    options.passwordCount = 4;
+    options.passwordLength = 32;
     const std::string pool = "0123456789abcdefghijklmnopqrstuvwxyz";
     const std::string first = GenerateBatch(options, pool, source);
     EXPECT_NE(GenerateBatch(options, pool, source), first);
@@ -150,9 +150,9 @@ TEST(SecureRandom, ReseedGivesAFreshStream) {
 // characters, no partial password.
 TEST(SecureRandom, LargestBatchIsWhole) {
     SecureRandom source;
-    TOptions options;
-    options.KStrok = 9999;
-    options.KSimv = 9999;
+    Options options;
+    options.passwordCount = 9999;
+    options.passwordLength = 9999;
     const std::string pool = "0123456789abcdefghijklmnopqrstuvwxyz";
     const std::string text = GenerateBatch(options, pool, source);
     ASSERT_EQ(text.size(), 9999u * 9999u + 9998u * 2u);
@@ -196,9 +196,9 @@ TEST_P(SecureRandomUniform, EveryCharacterAppearsWithItsWeight) {
     SecureRandom source;
     std::string text;
     if (c.bulk) {
-        TOptions options;
-        options.KStrok = 1;
-        options.KSimv = kDraws;
+        Options options;
+        options.passwordCount = 1;
+        options.passwordLength = kDraws;
         text = GenerateBatch(options, c.pool, source);
     } else {
         source.Reseed();

@@ -139,12 +139,12 @@ TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing) {
     const std::string before = "[Option]\r\nOther=old\r\nCB_S=1\r\n";
     WriteBytes(path, before);
     EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
-                FailsWithWriteError(path));
+                FailsWithWriteError(path, std::errc::invalid_argument));
     EXPECT_EQ(ReadBytes(path), before);
 
     fs::remove(path);
     EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
-                FailsWithWriteError(path));
+                FailsWithWriteError(path, std::errc::invalid_argument));
     EXPECT_FALSE(fs::exists(path));
 }
 
@@ -167,7 +167,12 @@ TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
     WriteBytes(blocker, "not a folder");
     const fs::path inside = blocker / "Korvel.ini";
     ProfileFile blocked(inside);
+#ifdef _WIN32
     EXPECT_THAT([&] { blocked.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(inside));
+#else
+    EXPECT_THAT([&] { blocked.WriteFlag("Option", "CB_N", true); },
+                FailsWithWriteError(inside, std::errc::not_a_directory));
+#endif
     EXPECT_EQ(ReadBytes(blocker), "not a folder");
     EXPECT_EQ(blocked.ReadText("Option", "CB_N", "dflt"), "dflt");
 }
@@ -175,7 +180,8 @@ TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
 TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite) {
     fs::create_directory(path);
     WriteBytes(path / "keep", "x");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); },
+                FailsWithWriteError(path, std::errc::operation_not_permitted));
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(ReadBytes(path / "keep"), "x");
     EXPECT_FALSE(TemporaryLeftOver());
@@ -218,7 +224,7 @@ TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
         "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=1\r\n";
     WriteBytes(path, before);
     EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than before"); },
-                FailsWithWriteError(path));
+                FailsWithWriteError(path, std::errc::operation_not_supported));
     EXPECT_EQ(ReadBytes(path), before);
     // A change near the end, inside the last block, still goes in place.
     file.WriteText("Option", "Last", "22");
@@ -237,7 +243,7 @@ TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
         const test::FileSizeLimit limit(before.size());
         ASSERT_TRUE(limit.Holds());
         EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than the limit allows"); },
-                    FailsWithWriteError(path));
+                    FailsWithWriteError(path, std::errc::file_too_large));
     }
 
     EXPECT_EQ(ReadBytes(path), before);
@@ -296,7 +302,8 @@ TEST_F(ProfileFileTest, ChainOfLinksIsFollowedToTheEnd) {
 TEST_F(ProfileFileTest, LoopOfLinksRefusesTheWrite) {
     fs::create_symlink("other.ini", path);
     fs::create_symlink("Korvel.ini", folder.Path() / "other.ini");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); },
+                FailsWithWriteError(path, std::errc::too_many_symbolic_link_levels));
     EXPECT_TRUE(fs::is_symlink(path));
 }
 

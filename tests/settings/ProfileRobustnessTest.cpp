@@ -107,25 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{"BinaryGarbage", [] { return Garbage(1u << 20); }, Defaults},
         OddFile{"FiftyMegabytes", FiftyMegabytes,
                 [](Choices& c) {
-                    c.CB_S = true;
-                    c.KSimv = "9";
+                    c.saveOnExit = true;
+                    c.passwordLength = "9";
                 }},
         OddFile{"VeryLongLines", VeryLongLines,
                 [](Choices& c) {
-                    c.CB_S = c.CB_O = true;
-                    c.Other = std::string(3u << 20, 'y');
+                    c.saveOnExit = c.useOther = true;
+                    c.otherSymbols = std::string(3u << 20, 'y');
                 }},
         OddFile{"NoFinalLineBreak", [] { return std::string("[Option]\r\nCB_S=1\r\nKStrok=12"); },
                 [](Choices& c) {
-                    c.CB_S = true;
-                    c.KStrok = "12";
+                    c.saveOnExit = true;
+                    c.passwordCount = "12";
                 }},
         OddFile{
             "NulBytes",
             [] { return Bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
             [](Choices& c) {
-                c.CB_S = c.CB_O = true;
-                c.Other = "a";
+                c.saveOnExit = c.useOther = true;
+                c.otherSymbols = "a";
             }},
         OddFile{"OnlyLineBreaks",
                 [] { return std::string(10000, '\n') + std::string(10000, '\r'); }, Defaults},

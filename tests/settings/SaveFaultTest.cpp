@@ -46,13 +46,13 @@ const std::string kOld = "; my notes\r\n[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0
 
 Choices NewChoices(std::string other) {
     Choices c;
-    c.CB_N = false;
-    c.CB_LB = true;
-    c.CB_O = true;
-    c.CB_S = true;
-    c.Other = std::move(other);
-    c.KSimv = "12";
-    c.KStrok = "7";
+    c.digits = false;
+    c.latinUpper = true;
+    c.useOther = true;
+    c.saveOnExit = true;
+    c.otherSymbols = std::move(other);
+    c.passwordLength = "12";
+    c.passwordCount = "7";
     return c;
 }
 
@@ -167,8 +167,8 @@ TEST_F(SaveFaultTest, LoadReadsTheFileOnce) {
     LoadSettings(file, controls);
     test::DisarmFileFaults();
     EXPECT_EQ(test::OpensOf(path), 1);
-    EXPECT_TRUE(controls.choices.CB_O);
-    EXPECT_EQ(controls.choices.Other, "abcdef");
+    EXPECT_TRUE(controls.choices.useOther);
+    EXPECT_EQ(controls.choices.otherSymbols, "abcdef");
 }
 
 // ---- Durable before it counts -------------------------------------------------------------------
@@ -400,12 +400,12 @@ TEST_F(SaveFaultTest, InPlaceRewriteOnAFullDiskLeavesTheOldBytes) {
 TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
     WriteBytes(path, kOld);
     Choices a = NewChoices("AAAA");
-    a.CB_RS = true;
-    a.KSimv = "111";
+    a.russianLower = true;
+    a.passwordLength = "111";
     Choices b = NewChoices("BB");
-    b.CB_N = true;
-    b.CB_LS = false;
-    b.KStrok = "222";
+    b.digits = true;
+    b.latinLower = false;
+    b.passwordCount = "222";
     const std::string bytesA = SavedOver(kOld, a);
     const std::string bytesB = SavedOver(kOld, b);
     const Choices oldChoices = Loaded(path);

@@ -92,90 +92,93 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"CbSEmpty", "[Option]\r\nCB_S=\r\n" + kEverything, Unchanged},
         LoadCase{"CbSInAnotherSection", "[Else]\r\nCB_S=1\r\n[Option]\r\n" + kEverything,
                  Unchanged},
-        LoadCase{"CbSAlone", Stored(""), [](Choices& c) { c.CB_S = true; }},
-        LoadCase{"CbSAsHexOne", "[Option]\r\nCB_S=$1\r\n", [](Choices& c) { c.CB_S = true; }},
+        LoadCase{"CbSAlone", Stored(""), [](Choices& c) { c.saveOnExit = true; }},
+        LoadCase{"CbSAsHexOne", "[Option]\r\nCB_S=$1\r\n", [](Choices& c) { c.saveOnExit = true; }},
         LoadCase{
             "Everything", Stored(kEverything),
             [](Choices& c) { c = {false, false, true, true, true, true, true, "xyz", "7", "8"}; }},
         // The other-symbols text is read only with CB_O ticked.
         LoadCase{"CbOWithoutOther", Stored("CB_O=1\r\n"),
                  [](Choices& c) {
-                     c.CB_S = c.CB_O = true;
-                     c.Other = "";
+                     c.saveOnExit = c.useOther = true;
+                     c.otherSymbols = "";
                  }},
         LoadCase{"OtherIgnoredWithoutCbO", Stored("CB_O=0\r\nOther=xyz\r\n"),
-                 [](Choices& c) { c.CB_S = true; }},
+                 [](Choices& c) { c.saveOnExit = true; }},
         LoadCase{"OtherWithEdgeBlanksQuoted", Stored("CB_O=1\r\nOther=\"  a  \"\r\n"),
                  [](Choices& c) {
-                     c.CB_S = c.CB_O = true;
-                     c.Other = "  a  ";
+                     c.saveOnExit = c.useOther = true;
+                     c.otherSymbols = "  a  ";
                  }},
         LoadCase{"OtherOfFiveThousandCharacters",
                  Stored("CB_O=1\r\nOther=" + std::string(5000, 'q') + "\r\n"),
                  [](Choices& c) {
-                     c.CB_S = c.CB_O = true;
-                     c.Other = std::string(5000, 'q');
+                     c.saveOnExit = c.useOther = true;
+                     c.otherSymbols = std::string(5000, 'q');
                  }},
         // Counts are clamped by the field; anything that is no number gives the default.
         LoadCase{"CountZero", Stored("KSimv=0\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KSimv = "1";
+                     c.saveOnExit = true;
+                     c.passwordLength = "1";
                  }},
         LoadCase{"CountNegative", Stored("KSimv=-3\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KSimv = "1";
+                     c.saveOnExit = true;
+                     c.passwordLength = "1";
                  }},
         LoadCase{"CountAboveRange", Stored("KSimv=5000\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KSimv = "1024";
+                     c.saveOnExit = true;
+                     c.passwordLength = "1024";
                  }},
         LoadCase{"CountWord", Stored("KSimv=many\r\nKStrok=few\r\n"),
-                 [](Choices& c) { c.CB_S = true; }},
-        LoadCase{"CountEmpty", Stored("KSimv=\r\nKStrok=\r\n"), [](Choices& c) { c.CB_S = true; }},
+                 [](Choices& c) { c.saveOnExit = true; }},
+        LoadCase{"CountEmpty", Stored("KSimv=\r\nKStrok=\r\n"),
+                 [](Choices& c) { c.saveOnExit = true; }},
         LoadCase{"CountDollarHex", Stored("KSimv=$10\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KSimv = "16";
+                     c.saveOnExit = true;
+                     c.passwordLength = "16";
                  }},
         LoadCase{"CountZeroXHex", Stored("KStrok=0x10\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KStrok = "16";
+                     c.saveOnExit = true;
+                     c.passwordCount = "16";
                  }},
         LoadCase{"CountXHex", Stored("KStrok=X10\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KStrok = "16";
+                     c.saveOnExit = true;
+                     c.passwordCount = "16";
                  }},
         LoadCase{"CountLeadingZeros", Stored("KSimv=007\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.KSimv = "7";
+                     c.saveOnExit = true;
+                     c.passwordLength = "7";
                  }},
         LoadCase{"CountBeyond32Bits", Stored("KSimv=2147483648\r\nKStrok=-2147483649\r\n"),
-                 [](Choices& c) { c.CB_S = true; }},
+                 [](Choices& c) { c.saveOnExit = true; }},
         // Any number but 0 ticks a box; no number gives the box's default.
-        LoadCase{"FlagTwo", Stored("CB_LB=2\r\n"), [](Choices& c) { c.CB_S = c.CB_LB = true; }},
+        LoadCase{"FlagTwo", Stored("CB_LB=2\r\n"),
+                 [](Choices& c) { c.saveOnExit = c.latinUpper = true; }},
         LoadCase{"FlagMinusOne", Stored("CB_RS=-1\r\n"),
-                 [](Choices& c) { c.CB_S = c.CB_RS = true; }},
-        LoadCase{"FlagHex", Stored("CB_RB=x1\r\n"), [](Choices& c) { c.CB_S = c.CB_RB = true; }},
+                 [](Choices& c) { c.saveOnExit = c.russianLower = true; }},
+        LoadCase{"FlagHex", Stored("CB_RB=x1\r\n"),
+                 [](Choices& c) { c.saveOnExit = c.russianUpper = true; }},
         LoadCase{"FlagZero", Stored("CB_N=0\r\n"),
                  [](Choices& c) {
-                     c.CB_S = true;
-                     c.CB_N = false;
+                     c.saveOnExit = true;
+                     c.digits = false;
                  }},
         LoadCase{"FlagEmptyKeepsDefault", Stored("CB_N=\r\nCB_LB=\r\n"),
-                 [](Choices& c) { c.CB_S = true; }},
+                 [](Choices& c) { c.saveOnExit = true; }},
         LoadCase{"FlagWordKeepsDefault", Stored("CB_LS=no\r\nCB_RB=yes\r\n"),
-                 [](Choices& c) { c.CB_S = true; }},
+                 [](Choices& c) { c.saveOnExit = true; }},
         // Hand-edited spelling reads as Windows' profile services read it.
         LoadCase{"HandEdited", "\n; mine\n[ option ]\n  cb_s = 1 \n cb_o=1\nOTHER = 'a=b;c' \n",
                  [](Choices& c) {
-                     c.CB_S = c.CB_O = true;
-                     c.Other = "a=b;c";
+                     c.saveOnExit = c.useOther = true;
+                     c.otherSymbols = "a=b;c";
                  }}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
@@ -184,8 +187,8 @@ TEST_F(SettingsStoreTest, LoadWithOnlyCbSPutsDefaultsIntoEveryControl) {
     controls.choices = {false, false, true, true, true, true, false, "typed", "77", "88"};
     LoadSettings(file, controls);
     Choices expected;
-    expected.CB_S = true;
-    expected.Other = "typed"; // CB_O ends unticked, so the text is not read
+    expected.saveOnExit = true;
+    expected.otherSymbols = "typed"; // CB_O ends unticked, so the text is not read
     EXPECT_EQ(controls.choices, expected);
     EXPECT_EQ(controls.otherTextSets, 0);
 }
@@ -196,7 +199,7 @@ const std::string kNineKeys = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS
                               "CB_O=0\r\nCB_S=1\r\nKSimv=5\r\nKStrok=10\r\n";
 
 TEST_F(SettingsStoreTest, FirstSaveWritesNineKeysInOrder) {
-    controls.choices.CB_S = true;
+    controls.choices.saveOnExit = true;
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), kNineKeys);
 }
@@ -222,7 +225,7 @@ TEST_F(SettingsStoreTest, SaveWithCbSClearedTouchesNothing) {
 TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsCommentsAndForeignKeys) {
     WriteBytes(path, "; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[option]\r\n; why\r\nkstrok=3\r\n"
                      "Theme=dark\r\nOther=old\r\n\r\n[Last]\r\nx=1");
-    controls.choices.CB_S = true; // CB_O stays clear: Other keeps its old value
+    controls.choices.saveOnExit = true; // CB_O stays clear: Other keeps its old value
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), "; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[option]\r\n; why\r\n"
                                "kstrok=10\r\nTheme=dark\r\nOther=old\r\nCB_N=1\r\nCB_LS=1\r\n"
@@ -245,9 +248,9 @@ class SaveCountTest : public SettingsStoreTest, public testing::WithParamInterfa
 // The field's text is saved as the number it reads, not brought into 1..1024; the next load
 // clamps it.
 TEST_P(SaveCountTest, SavesTheNumberTheFieldReadsUnclamped) {
-    controls.choices.CB_S = true;
-    controls.choices.KSimv = GetParam().fieldText;
-    controls.choices.KStrok = GetParam().fieldText;
+    controls.choices.saveOnExit = true;
+    controls.choices.passwordLength = GetParam().fieldText;
+    controls.choices.passwordCount = GetParam().fieldText;
     SaveSettings(file, controls);
     EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
                                "CB_O=0\r\nCB_S=1\r\nKSimv=" +
@@ -264,14 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, CountsSavedOutOfRangeLoadClamped) {
-    controls.choices.CB_S = true;
-    controls.choices.KSimv = "0";
-    controls.choices.KStrok = "1500";
+    controls.choices.saveOnExit = true;
+    controls.choices.passwordLength = "0";
+    controls.choices.passwordCount = "1500";
     SaveSettings(file, controls);
     FakeControls next;
     LoadSettings(file, next);
-    EXPECT_EQ(next.choices.KSimv, "1");
-    EXPECT_EQ(next.choices.KStrok, "1024");
+    EXPECT_EQ(next.choices.passwordLength, "1");
+    EXPECT_EQ(next.choices.passwordCount, "1024");
 }
 
 class OtherRoundTripTest : public SettingsStoreTest,
@@ -297,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, OtherWithLineBreakIsRefusedAndNothingWritten) {
-    controls.choices.CB_S = controls.choices.CB_O = true;
-    controls.choices.Other = "ab\r\nCB_S=0";
+    controls.choices.saveOnExit = controls.choices.useOther = true;
+    controls.choices.otherSymbols = "ab\r\nCB_S=0";
     ExpectSaveError(path);
     EXPECT_FALSE(fs::exists(path));
 
@@ -313,7 +316,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError) {
     const fs::path notAFolder = folder.Path() / "bin";
     WriteBytes(notAFolder, "x");
     ProfileFile blocked(SettingsPathIn(notAFolder));
-    controls.choices.CB_S = true;
+    controls.choices.saveOnExit = true;
     EXPECT_THAT([&] { SaveSettings(blocked, controls); },
                 FailsWithWriteError(notAFolder / "Korvel.ini"));
     EXPECT_EQ(ReadBytes(notAFolder), "x");
@@ -322,7 +325,7 @@ TEST_F(SettingsStoreTest, UnwritableFolderGivesTheWriteError) {
 TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole) {
     fs::create_directory(path);
     WriteBytes(path / "inside", "kept");
-    controls.choices.CB_S = true;
+    controls.choices.saveOnExit = true;
     ExpectSaveError(path);
     EXPECT_EQ(ReadBytes(path / "inside"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
@@ -330,7 +333,7 @@ TEST_F(SettingsStoreTest, UnwritableFileGivesTheWriteErrorAndFolderStaysWhole) {
 
 TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys) {
     fs::create_directory(path);
-    controls.choices.CB_S = true;
+    controls.choices.saveOnExit = true;
     ExpectSaveError(path);
     fs::remove(path); // the user makes the file writable again
     SaveSettings(file, controls);
@@ -343,8 +346,8 @@ TEST_F(SettingsStoreTest, RepeatedSaveAfterFailureWritesAllKeys) {
 TEST_F(SettingsStoreTest, FullDiskFailsTheWholeSaveAndOldContentStays) {
     const std::string before = "[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0\r\n";
     WriteBytes(path, before);
-    controls.choices.CB_S = true;
-    controls.choices.CB_N = false;
+    controls.choices.saveOnExit = true;
+    controls.choices.digits = false;
     {
         const test::FileSizeLimit limit(before.size());
         ASSERT_TRUE(limit.Holds());

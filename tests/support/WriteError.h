@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace korvel::test {
 
@@ -15,6 +16,15 @@ namespace korvel::test {
 inline auto FailsWithWriteError(const std::filesystem::path& shownPath) {
     return testing::ThrowsMessage<ProfileWriteError>(
         testing::StrEq("Unable to write to " + Utf8(shownPath)));
+}
+
+// The same, and the failure carries the reason why it was refused.
+inline auto FailsWithWriteError(const std::filesystem::path& shownPath, std::errc reason) {
+    return testing::Throws<ProfileWriteError>(
+        testing::AllOf(testing::Property(&ProfileWriteError::what,
+                                         testing::StrEq("Unable to write to " + Utf8(shownPath))),
+                       testing::Property(&ProfileWriteError::Reason,
+                                         testing::Eq(std::make_error_condition(reason)))));
 }
 
 } // namespace korvel::test

@@ -6,8 +6,8 @@
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
 #include "ui/app/WindowPlacement.h"
-#include "ui/helpwindow/Unit2.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/helpwindow/HelpWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ void ShowAsRequested(QWidget& window) {
 
 } // namespace
 
-std::unique_ptr<TForm1> StartKorvel() {
+std::unique_ptr<MainWindow> StartKorvel() {
     SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
     // Hints wake up after half a second; the application takes the style over.
     QApplication::setStyle(new KorvelStyle);
@@ -58,24 +58,20 @@ std::unique_ptr<TForm1> StartKorvel() {
 
     // An installed copy keeps the settings in the account's own folder; a portable one (the
     // marker beside the executable) beside itself, wherever it was started from.
-    auto form1 = std::make_unique<TForm1>(
-        korvel::SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
-    Form1 = form1.get();
+    auto main = std::make_unique<MainWindow>(
+        SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
     // A child of the main window, so it leaves the screen when the main window is minimised and
     // is destroyed before it at the end.
-    Form2 = new TForm2(Form1);
-    QObject::connect(Form1, &TForm1::Closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(Form1, &QObject::destroyed, [] {
-        Form2 = nullptr;
-        Form1 = nullptr;
-    });
+    main->SetHelpWindow(new HelpWindow(main.get()));
+    QObject::connect(main.get(), &MainWindow::Closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
     // manager has framed the window, so the first guess is set right as soon as it is known.
-    MoveToDesktopCentre(Form1);
-    ShowAsRequested(*Form1);
-    CentreWhenFramed(Form1);
-    return form1;
+    MoveToDesktopCentre(main.get());
+    ShowAsRequested(*main);
+    CentreWhenFramed(main.get());
+    return main;
 }
 
 } // namespace korvel

@@ -4,12 +4,12 @@
 
 namespace korvel {
 
-class TForm1;
+class MainWindow;
 
-// Start-up, after the application object exists: sets the title, creates the main window Form1
-// (which loads the saved choices) and the hidden help window Form2, and shows the main window
-// centred on the desktop. The caller runs the event loop; the loop ends when Form1 has closed.
+// Start-up, after the application object exists: sets the title, creates the main window (which
+// loads the saved choices) and the hidden help window, and shows the main window centred on the
+// desktop. The caller runs the event loop; the loop ends when the main window has closed.
 // The returned window owns the help window; destroying it ends both.
-std::unique_ptr<TForm1> StartKorvel();
+std::unique_ptr<MainWindow> StartKorvel();
 
 } // namespace korvel

@@ -5,10 +5,10 @@
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FilePath.h"
-#include "ui/helpwindow/Unit2.h"
+#include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -66,7 +66,7 @@ bool IsQtScrollAreaPart(const Node& node) {
 }
 
 // The whole accessibility tree of both windows, as a screen reader reads it. The help window's
-// controls are keyed "Form2/<name>", since both windows hold a Memo1.
+// controls are keyed "helpWindow/<name>", apart from the main window's.
 struct Row {
     const char* key;
     QAccessible::Role role;
@@ -78,38 +78,38 @@ constexpr char kCountHint[] = "Введи число от 1 до 1024";
 
 const Row kRows[] = {
     // The main window, in the order of its tree (the creation order).
-    {"Form1", QAccessible::Window, "Korvel  ver 1.0", ""},
-    {"Memo1", QAccessible::EditableText, "пароли", ""},
+    {"mainWindow", QAccessible::Window, "Korvel  ver 1.0", ""},
+    {"outputArea", QAccessible::EditableText, "пароли", ""},
     // A frame with no caption: nothing to say, and screen readers pass over it.
-    {"GBox_Save", QAccessible::Grouping, "", ""},
-    {"CB_S", QAccessible::CheckBox, "Сохранять настройки при выходе из программы", ""},
-    {"But_Close", QAccessible::Button, "Закрыть", ""},
-    {"GBox_Simv", QAccessible::Grouping, "Символы пароля", ""},
-    {"CB_LS", QAccessible::CheckBox, "лат строчные буквы  ( a - z )", ""},
-    {"CB_N", QAccessible::CheckBox, "цифры  ( 0 - 9 )", ""},
-    {"CB_LB", QAccessible::CheckBox, "лат прописные буквы  ( A - Z )", ""},
-    {"CB_RS", QAccessible::CheckBox, "рус строчные буквы  ( а - я )", ""},
-    {"CB_RB", QAccessible::CheckBox, "рус прописные буквы  ( А - Я )", ""},
-    {"Edit_Other", QAccessible::EditableText, "другие символы", ""},
-    {"CB_O", QAccessible::CheckBox, "другие символы:", ""},
-    {"GBox_Kolvo", QAccessible::Grouping, "Количество", ""},
-    {"Lab_Simv", QAccessible::StaticText, "количество символов в пароле", ""},
-    {"Lab_Strok", QAccessible::StaticText, "количество паролей", ""},
-    {"RxSpin_Strok", QAccessible::EditableText, "количество паролей", kCountHint},
-    {"RxSpin_Strok/button", QAccessible::Button, "увеличить или уменьшить", "количество паролей"},
-    {"But_Help", QAccessible::Button, "Помощь", ""},
-    {"But_Start", QAccessible::Button, "Генерировать", ""},
-    {"RxSpin_Simv", QAccessible::EditableText, "количество символов в пароле", kCountHint},
-    {"RxSpin_Simv/button", QAccessible::Button, "увеличить или уменьшить",
+    {"saveGroup", QAccessible::Grouping, "", ""},
+    {"saveBox", QAccessible::CheckBox, "Сохранять настройки при выходе из программы", ""},
+    {"closeButton", QAccessible::Button, "Закрыть", ""},
+    {"charactersGroup", QAccessible::Grouping, "Символы пароля", ""},
+    {"latinLowerBox", QAccessible::CheckBox, "лат строчные буквы  ( a - z )", ""},
+    {"digitsBox", QAccessible::CheckBox, "цифры  ( 0 - 9 )", ""},
+    {"latinUpperBox", QAccessible::CheckBox, "лат прописные буквы  ( A - Z )", ""},
+    {"russianLowerBox", QAccessible::CheckBox, "рус строчные буквы  ( а - я )", ""},
+    {"russianUpperBox", QAccessible::CheckBox, "рус прописные буквы  ( А - Я )", ""},
+    {"otherField", QAccessible::EditableText, "другие символы", ""},
+    {"otherBox", QAccessible::CheckBox, "другие символы:", ""},
+    {"countsGroup", QAccessible::Grouping, "Количество", ""},
+    {"lengthLabel", QAccessible::StaticText, "количество символов в пароле", ""},
+    {"countLabel", QAccessible::StaticText, "количество паролей", ""},
+    {"countField", QAccessible::EditableText, "количество паролей", kCountHint},
+    {"countField/button", QAccessible::Button, "увеличить или уменьшить", "количество паролей"},
+    {"helpButton", QAccessible::Button, "Помощь", ""},
+    {"generateButton", QAccessible::Button, "Генерировать", ""},
+    {"lengthField", QAccessible::EditableText, "количество символов в пароле", kCountHint},
+    {"lengthField/button", QAccessible::Button, "увеличить или уменьшить",
      "количество символов в пароле"},
     // The help window.
-    {"Form2", QAccessible::Window, "Помощь", ""},
-    {"Form2/Memo1", QAccessible::EditableText, "текст помощи", ""},
-    {"Form2/Memo2", QAccessible::EditableText, "город и дата", ""},
-    {"Form2/SText_PName", QAccessible::StaticText, "Korvel  ver 1.0", ""},
-    {"Form2/SText_Post", QAccessible::Link, "Korvel Team",
+    {"helpWindow", QAccessible::Window, "Помощь", ""},
+    {"helpWindow/helpText", QAccessible::EditableText, "текст помощи", ""},
+    {"helpWindow/headerText", QAccessible::EditableText, "город и дата", ""},
+    {"helpWindow/titleLabel", QAccessible::StaticText, "Korvel  ver 1.0", ""},
+    {"helpWindow/mailLink", QAccessible::Link, "Korvel Team",
      "Написать мне:  Support@Korvel.Example.org"},
-    {"Form2/SText_Site", QAccessible::Link, "Korvel.Example.org",
+    {"helpWindow/siteLink", QAccessible::Link, "Korvel.Example.org",
      "Посетить сайт:  Korvel.Example.org"},
 };
 
@@ -121,22 +121,22 @@ class AccessibilityTest : public QObject {
 private:
     QTemporaryDir dir_;
     UrlCatcher catcher_;
-    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<MainWindow> form1_;
     QList<Node> nodes_;
 
     // The windows as start-up makes them: the help window is owned by the main window.
     void Open() {
-        form1_ = std::make_unique<TForm1>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
-        Form1 = form1_.get();
-        Form2 = new TForm2(Form1);
-        Form1->show();
-        Form2->ShowAndRaise();
+        form1_ =
+            std::make_unique<MainWindow>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        form1_->SetHelpWindow(new HelpWindow(form1_.get()));
+        form1_->show();
+        form1_->Help()->ShowAndRaise();
         nodes_.clear();
-        Walk(QAccessible::queryAccessibleInterface(Form1), nodes_);
+        Walk(QAccessible::queryAccessibleInterface(form1_.get()), nodes_);
         const qsizetype help = nodes_.size();
-        Walk(QAccessible::queryAccessibleInterface(Form2), nodes_);
+        Walk(QAccessible::queryAccessibleInterface(form1_->Help()), nodes_);
         for (qsizetype i = help + 1; i < nodes_.size(); ++i)
-            nodes_[i].key.prepend(QStringLiteral("Form2/"));
+            nodes_[i].key.prepend(QStringLiteral("helpWindow/"));
     }
 
     QAccessibleInterface* Interface(QObject* object) {
@@ -179,11 +179,7 @@ private slots:
         Open();
     }
 
-    void cleanup() {
-        Form2 = nullptr;
-        Form1 = nullptr;
-        form1_.reset();
-    }
+    void cleanup() { form1_.reset(); }
 
     void everyControl_data() {
         AddColumns();
@@ -223,8 +219,8 @@ private slots:
     }
 
     void linksAreLinks() {
-        for (const char* key : {"SText_Site", "SText_Post"}) {
-            auto* label = Form2->findChild<QLabel*>(QLatin1String(key));
+        for (const char* key : {"siteLink", "mailLink"}) {
+            auto* label = form1_->Help()->findChild<QLabel*>(QLatin1String(key));
             QVERIFY(label);
             QAccessibleInterface* link = Interface(label);
             QVERIFY2(link->state().linked, key);
@@ -236,8 +232,8 @@ private slots:
 
     // Pressing a link through the accessibility interface is a left click on it.
     void linkPressOpensItsAddress() {
-        for (const char* key : {"SText_Site", "SText_Post"}) {
-            Interface(Form2->findChild<QLabel*>(QLatin1String(key)))
+        for (const char* key : {"siteLink", "mailLink"}) {
+            Interface(form1_->Help()->findChild<QLabel*>(QLatin1String(key)))
                 ->actionInterface()
                 ->doAction(QAccessibleActionInterface::pressAction());
         }
@@ -248,21 +244,21 @@ private slots:
 
     // The count button's actions are clicks on its halves: the field takes the focus and steps.
     void countButtonActions() {
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QAccessibleInterface* button = Interface(Form1->RxSpin_Simv->SpinButton());
+        form1_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
+        QAccessibleInterface* button = Interface(form1_->lengthField->SpinButton());
         QAccessibleActionInterface* actions = button->actionInterface();
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(),
                  QStringList({QAccessibleActionInterface::increaseAction(),
                               QAccessibleActionInterface::decreaseAction()}));
         actions->doAction(QAccessibleActionInterface::increaseAction());
-        QCOMPARE(Form1->RxSpin_Simv->text(), QStringLiteral("6"));
-        QCOMPARE(QApplication::focusWidget(), Form1->RxSpin_Simv);
+        QCOMPARE(form1_->lengthField->text(), QStringLiteral("6"));
+        QCOMPARE(QApplication::focusWidget(), form1_->lengthField);
         actions->doAction(QAccessibleActionInterface::decreaseAction());
         actions->doAction(QAccessibleActionInterface::decreaseAction());
-        QCOMPARE(Form1->RxSpin_Simv->text(), QStringLiteral("4"));
-        QCOMPARE(Form1->RxSpin_Strok->text(), QStringLiteral("10"));
+        QCOMPARE(form1_->lengthField->text(), QStringLiteral("4"));
+        QCOMPARE(form1_->countField->text(), QStringLiteral("10"));
     }
 };
 

@@ -8,9 +8,9 @@
 #include "ui/app/MessageBox.h"
 #include "ui/app/PlatformTranslations.h"
 #include "ui/app/SessionEnd.h"
-#include "ui/helpwindow/Unit2.h"
+#include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -133,10 +133,10 @@ private slots:
     void ordinaryCloseSaves() {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
-        TForm1 form(ToFilePath(ini));
+        MainWindow form(ToFilePath(ini));
         form.show();
-        form.CB_S->setChecked(true);
-        form.CB_LB->setChecked(true);
+        form.saveBox->setChecked(true);
+        form.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
         QVERIFY(form.close());
         QVERIFY2(Contents(ini).contains("CB_LB=1"), Contents(ini).constData());
     }
@@ -169,15 +169,15 @@ private slots:
         QStringList boxes;
         SetMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
 
-        auto form = std::make_unique<TForm1>(ToFilePath(ini));
-        Form1 = form.get();
-        Form2 = new TForm2(form.get());
+        auto form = std::make_unique<MainWindow>(ToFilePath(ini));
+        auto* help = new HelpWindow(form.get());
+        form->SetHelpWindow(help);
         form->show();
-        Form2->ShowAndRaise();
-        form->CB_LB->setChecked(true);
-        form->RxSpin_Simv->setText(QStringLiteral("12"));
-        form->CB_S->setChecked(true);
-        QSignalSpy closed(form.get(), &TForm1::Closed);
+        help->ShowAndRaise();
+        form->GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        form->lengthField->setText(QStringLiteral("12"));
+        form->saveBox->setChecked(true);
+        QSignalSpy closed(form.get(), &MainWindow::Closed);
 
         QEvent quit(QEvent::Quit);
         QSpontaneKeyEvent::setSpontaneous(&quit);
@@ -186,12 +186,10 @@ private slots:
         QCOMPARE(Contents(ini), writable ? saved : QByteArray("<none>"));
         QCOMPARE(boxes, QStringList());
         QVERIFY(!form->isVisible());
-        QVERIFY(!Form2->isVisible());
+        QVERIFY(!help->isVisible());
         QCOMPARE(closed.count(), 1);
         QVERIFY(SessionEnding());
         SetMessageHook({});
-        Form2 = nullptr;
-        Form1 = nullptr;
     }
 };
 

@@ -1,7 +1,8 @@
+#include "ui/helpwindow/HelpWindow.h"
+
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/WindowPlacement.h"
-#include "ui/helpwindow/Unit2.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -62,7 +63,7 @@ private:
     }
 
     UrlCatcher catcher;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<HelpWindow> form;
 };
 
 void HelpWindowTest::initTestCase() {
@@ -78,7 +79,7 @@ void HelpWindowTest::cleanupTestCase() {
 
 void HelpWindowTest::init() {
     catcher.opened.clear();
-    form = std::make_unique<TForm2>();
+    form = std::make_unique<HelpWindow>();
 }
 
 void HelpWindowTest::cleanup() {
@@ -94,19 +95,19 @@ void HelpWindowTest::linkClicks_data() {
     QTest::addColumn<QString>("subject");
 
     const QString title = QString::fromUtf16(kKorvelTitle);
-    QTest::newRow("site") << "SText_Site" << Qt::LeftButton << title << "http://korvel.example.org"
+    QTest::newRow("site") << "siteLink" << Qt::LeftButton << title << "http://korvel.example.org"
                           << QString();
-    QTest::newRow("mail") << "SText_Post" << Qt::LeftButton << title
+    QTest::newRow("mail") << "mailLink" << Qt::LeftButton << title
                           << "mailto:support@korvel.example.org?subject=Korvel  ver 1.0" << title;
     // The subject is the title at the moment of the click, not at the window's creation.
     QTest::newRow("mail, title changed later")
-        << "SText_Post" << Qt::LeftButton << QStringLiteral("Korvel  ver 2.0")
+        << "mailLink" << Qt::LeftButton << QStringLiteral("Korvel  ver 2.0")
         << "mailto:support@korvel.example.org?subject=Korvel  ver 2.0"
         << QStringLiteral("Korvel  ver 2.0");
     QTest::newRow("site, right button")
-        << "SText_Site" << Qt::RightButton << title << QString() << QString();
+        << "siteLink" << Qt::RightButton << title << QString() << QString();
     QTest::newRow("mail, middle button")
-        << "SText_Post" << Qt::MiddleButton << title << QString() << QString();
+        << "mailLink" << Qt::MiddleButton << title << QString() << QString();
 }
 
 void HelpWindowTest::linkClicks() {
@@ -134,9 +135,9 @@ void HelpWindowTest::linkClicks() {
 
 void HelpWindowTest::captionsAndHintsKeepCapitals() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Помощь"));
-    QCOMPARE(child<QLabel>("SText_PName")->text(), QStringLiteral("Korvel  ver 1.0"));
-    auto* site = child<QLabel>("SText_Site");
-    auto* post = child<QLabel>("SText_Post");
+    QCOMPARE(child<QLabel>("titleLabel")->text(), QStringLiteral("Korvel  ver 1.0"));
+    auto* site = child<QLabel>("siteLink");
+    auto* post = child<QLabel>("mailLink");
     QCOMPARE(site->text(), QStringLiteral("Korvel.Example.org"));
     QCOMPARE(site->toolTip(), QStringLiteral("Посетить сайт:  Korvel.Example.org"));
     QCOMPARE(post->text(), QStringLiteral("Korvel Team"));
@@ -150,14 +151,16 @@ void HelpWindowTest::escapeHides_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("noFocus");
 
-    QTest::newRow("Escape") << Qt::KeyboardModifiers() << "Memo1" << false;
-    QTest::newRow("Shift+Escape") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "Memo1" << false;
-    QTest::newRow("Ctrl+Escape") << Qt::KeyboardModifiers(Qt::ControlModifier) << "Memo1" << false;
-    QTest::newRow("Alt+Escape") << Qt::KeyboardModifiers(Qt::AltModifier) << "Memo1" << false;
+    QTest::newRow("Escape") << Qt::KeyboardModifiers() << "helpText" << false;
+    QTest::newRow("Shift+Escape") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "helpText"
+                                  << false;
+    QTest::newRow("Ctrl+Escape") << Qt::KeyboardModifiers(Qt::ControlModifier) << "helpText"
+                                 << false;
+    QTest::newRow("Alt+Escape") << Qt::KeyboardModifiers(Qt::AltModifier) << "helpText" << false;
     QTest::newRow("Ctrl+Shift+Escape")
-        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << "Memo1" << false;
-    QTest::newRow("Escape to the header") << Qt::KeyboardModifiers() << "Memo2" << false;
-    QTest::newRow("Escape, no control focused") << Qt::KeyboardModifiers() << "Form2" << true;
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << "helpText" << false;
+    QTest::newRow("Escape to the header") << Qt::KeyboardModifiers() << "headerText" << false;
+    QTest::newRow("Escape, no control focused") << Qt::KeyboardModifiers() << "helpWindow" << true;
 }
 
 void HelpWindowTest::escapeHides() {
@@ -166,8 +169,8 @@ void HelpWindowTest::escapeHides() {
     QFETCH(bool, noFocus);
     showActive();
     if (noFocus)
-        child<QPlainTextEdit>("Memo1")->clearFocus();
-    QWidget* receiver = target == QLatin1String("Form2")
+        child<QPlainTextEdit>("helpText")->clearFocus();
+    QWidget* receiver = target == QLatin1String("helpWindow")
                             ? static_cast<QWidget*>(form.get())
                             : static_cast<QWidget*>(child<QPlainTextEdit>(qPrintable(target)));
     QTest::keyClick(receiver, Qt::Key_Escape, modifiers);
@@ -192,7 +195,7 @@ void HelpWindowTest::otherKeysReachHelpText() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, selects);
     showActive();
-    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* memo = child<QPlainTextEdit>("helpText");
     QCOMPARE(QApplication::focusWidget(), memo);
     const QString text = memo->toPlainText();
     QTest::keyClick(memo, Qt::Key(key), modifiers);
@@ -219,7 +222,7 @@ void HelpWindowTest::closeOnlyHides() {
     if (mainWindowVisible)
         mainWindow.show();
     // As start-up makes it when owned: a window of its own, deleted with the main window.
-    QPointer<TForm2> help = owned ? new TForm2(&mainWindow) : form.get();
+    QPointer<HelpWindow> help = owned ? new HelpWindow(&mainWindow) : form.get();
     QVERIFY(help->isWindow());
     help->ShowAndRaise();
     QVERIFY(QTest::qWaitForWindowExposed(help.data()));
@@ -239,7 +242,7 @@ void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     QCOMPARE(form->frameGeometry().topLeft(),
              CentredOnDesktop(desktop, form->frameGeometry().size()));
-    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* memo = child<QPlainTextEdit>("helpText");
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->textCursor().position(), 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
@@ -247,7 +250,7 @@ void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
     QCOMPARE(memo->document()->blockCount(), 44);
     QCOMPARE(form->size(), QSize(392, 423));
     // The product name is measured only when the window is shown; it must be shown whole.
-    const auto* name = child<QLabel>("SText_PName");
+    const auto* name = child<QLabel>("titleLabel");
     QCOMPARE(name->pos(), QPoint(80, 8));
     QVERIFY(name->width() >= QFontMetrics(name->font()).horizontalAdvance(name->text()));
     QVERIFY(name->height() >= QFontMetrics(name->font()).height());
@@ -263,7 +266,7 @@ void HelpWindowTest::laterShowingKeepsPlaceAndText_data() {
 void HelpWindowTest::laterShowingKeepsPlaceAndText() {
     QFETCH(QString, between);
     showActive();
-    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* memo = child<QPlainTextEdit>("helpText");
     // The user moves the window, scrolls and selects a word.
     const QPoint moved = form->pos() + QPoint(37, -21);
     form->move(moved);
@@ -295,8 +298,8 @@ void HelpWindowTest::laterShowingKeepsPlaceAndText() {
 
 void HelpWindowTest::clickIntoHeaderLeavesCaretInHelpText() {
     showActive();
-    auto* memo = child<QPlainTextEdit>("Memo1");
-    auto* header = child<QPlainTextEdit>("Memo2");
+    auto* memo = child<QPlainTextEdit>("helpText");
+    auto* header = child<QPlainTextEdit>("headerText");
     QVERIFY(!(header->focusPolicy() & Qt::TabFocus));
     QCOMPARE(header->viewport()->cursor().shape(), Qt::ArrowCursor);
 
@@ -318,14 +321,14 @@ void HelpWindowTest::clickIntoHeaderLeavesCaretInHelpText() {
 // wrapped, the date would drop out of the header's four rows.
 void HelpWindowTest::headerLineFitsOneRow() {
     showActive();
-    auto* header = child<QPlainTextEdit>("Memo2");
+    auto* header = child<QPlainTextEdit>("headerText");
     const QTextBlock line = header->document()->lastBlock();
     QCOMPARE(header->document()->blockCount(), 4);
     QVERIFY(line.layout() != nullptr);
     QCOMPARE(line.layout()->lineCount(), 1);
     const QRect row = header->cursorRect(QTextCursor(line));
     QVERIFY2(row.bottom() <= header->viewport()->height(), "the header line is cut off");
-    const QRect link = child<QLabel>("SText_Post")->geometry();
+    const QRect link = child<QLabel>("mailLink")->geometry();
     const int rowMiddle = header->viewport()->mapTo(form.get(), row.center()).y();
     QVERIFY2(rowMiddle >= link.top() && rowMiddle <= link.bottom(),
              qPrintable(QString::number(rowMiddle)));
@@ -342,10 +345,10 @@ void HelpWindowTest::headerLineFitsOneRow() {
 
 void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     showActive();
-    auto* memo = child<QPlainTextEdit>("Memo1");
-    auto* header = child<QPlainTextEdit>("Memo2");
+    auto* memo = child<QPlainTextEdit>("helpText");
+    auto* header = child<QPlainTextEdit>("headerText");
     const QRect headerPlace = header->geometry();
-    const QRect linkPlace = child<QLabel>("SText_Site")->geometry();
+    const QRect linkPlace = child<QLabel>("siteLink")->geometry();
     QCOMPARE(memo->geometry(), form->rect());
     // In its normal state the window cannot be dragged to another size: Windows gives it a frame
     // without a sizing border, other window systems equal minimum and maximum sizes.
@@ -361,7 +364,7 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     QTRY_VERIFY(form->width() > 392 && form->height() > 423);
     QCOMPARE(memo->geometry(), form->rect());
     QCOMPARE(header->geometry(), headerPlace);
-    QCOMPARE(child<QLabel>("SText_Site")->geometry(), linkPlace);
+    QCOMPARE(child<QLabel>("siteLink")->geometry(), linkPlace);
 
     form->showNormal();
     QTRY_COMPARE(form->size(), QSize(392, 423));
@@ -378,7 +381,7 @@ void HelpWindowTest::ownedByTheMainWindow() {
     QWidget main;
     main.resize(200, 100);
     main.show();
-    auto* help = new TForm2(&main);
+    auto* help = new HelpWindow(&main);
     help->ShowAndRaise();
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QVERIFY(help->isWindow());
@@ -401,7 +404,7 @@ void HelpWindowTest::ownedByTheMainWindow() {
 // left, light below and right (not a flat line of one colour all round).
 void HelpWindowTest::helpTextHasSunkenBorder() {
     showActive();
-    auto* memo = child<QPlainTextEdit>("Memo1");
+    auto* memo = child<QPlainTextEdit>("helpText");
     QCOMPARE(memo->frameWidth(), 2);
     const QImage shot = memo->grab().toImage();
     const int w = shot.width();

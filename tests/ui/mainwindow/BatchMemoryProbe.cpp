@@ -9,8 +9,8 @@
 
 #include "ui/app/MessageBox.h"
 #include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/OutputArea.h"
-#include "ui/mainwindow/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,33 +47,33 @@ int main(int argc, char** argv) {
     QStringList messages;
     korvel::SetMessageHook([&](const QString& text, QMessageBox::Icon) { messages.append(text); });
 
-    korvel::TForm1 form(std::filesystem::path(folder.path().toStdString()) / "Korvel.ini");
-    form.RxSpin_Strok->SetValue(10);
-    form.RxSpin_Simv->SetValue(5);
-    form.But_Start->click();
-    const QString before = form.Memo1->toPlainText();
+    korvel::MainWindow form(std::filesystem::path(folder.path().toStdString()) / "Korvel.ini");
+    form.countField->SetValue(10);
+    form.lengthField->SetValue(5);
+    form.generateButton->click();
+    const QString before = form.outputArea->toPlainText();
 
     // Typed, not set: the fields hand over up to 9999 unclamped.
-    form.RxSpin_Strok->setText(QString::fromLatin1(argv[1]));
-    form.RxSpin_Simv->setText(QString::fromLatin1(argv[2]));
-    const long long lines = form.RxSpin_Strok->Value();
-    const long long chars = form.RxSpin_Simv->Value();
+    form.countField->setText(QString::fromLatin1(argv[1]));
+    form.lengthField->setText(QString::fromLatin1(argv[2]));
+    const long long lines = form.countField->Value();
+    const long long chars = form.lengthField->Value();
     const long long sizeBefore = StatusKb("VmSize:");
     std::printf("address space before the press: %lld kB\n", sizeBefore);
     std::fflush(stdout);
     const long long rssBefore = StatusKb("VmRSS:");
-    form.But_Start->click();
+    form.generateButton->click();
     QCoreApplication::processEvents();
     const long long peak = StatusKb("VmPeak:") - sizeBefore;
     const long long hwm = StatusKb("VmHWM:") - rssBefore;
 
     if (!messages.isEmpty()) {
         std::printf("refused: %s\n", messages.last().toUtf8().constData());
-        const bool kept = form.Memo1->toPlainText() == before;
+        const bool kept = form.outputArea->toPlainText() == before;
         std::printf("passwords before kept: %s\n", kept ? "yes" : "NO");
         return kept ? 0 : 1;
     }
-    const QTextDocument* doc = form.Memo1->document();
+    const QTextDocument* doc = form.outputArea->document();
     const bool whole = doc->blockCount() == lines && doc->firstBlock().length() - 1 == chars &&
                        doc->lastBlock().length() - 1 == chars;
     std::printf("shown: %lld x %lld, address space +%lld kB, memory +%lld kB, %s\n", lines, chars,

@@ -1,22 +1,23 @@
 // Drives the real main window with key and mouse events on the offscreen platform.
 
+#include "ui/mainwindow/MainWindow.h"
+
 #include "generation/CharacterPool.h"
 #include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
+#include "generation/Options.h"
 #include "generation/PasswordBatch.h"
-#include "generation/TOptions.h"
 #include "support/DefaultOther.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/MessageBox.h"
-#include "ui/helpwindow/Unit2.h"
+#include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
 #include "ui/mainwindow/OutputArea.h"
-#include "ui/mainwindow/Unit1.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -54,7 +55,7 @@ std::chrono::system_clock::time_point FixedClock() {
 }
 
 // What the window must show for a batch drawn from the fixed clock.
-QString ExpectedBatch(const korvel::TOptions& options) {
+QString ExpectedBatch(const korvel::Options& options) {
     korvel::ClockRandom source(FixedClock);
     std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
     QString text = QString::fromStdU16String(korvel::DecodeCp1251(bytes));
@@ -69,8 +70,8 @@ class MainWindowTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TForm2> help_;
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<HelpWindow> help_;
     QList<Message> messages_;
     int beeps_ = 0;
 
@@ -88,21 +89,20 @@ private:
     }
 
     // A window over the given settings file, shown and active as after start-up.
-    TForm1& Open(const std::filesystem::path& settings) {
-        form_ =
-            std::make_unique<TForm1>(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
-        Form1 = form_.get();
-        help_ = std::make_unique<TForm2>();
-        Form2 = help_.get();
+    MainWindow& Open(const std::filesystem::path& settings) {
+        form_ = std::make_unique<MainWindow>(settings,
+                                             std::make_unique<korvel::ClockRandom>(FixedClock));
+        help_ = std::make_unique<HelpWindow>();
+        form_->SetHelpWindow(help_.get());
         form_->show();
         if (!QTest::qWaitForWindowActive(form_.get()))
             qWarning("main window did not become active");
         return *form_;
     }
-    TForm1& Open() { return Open(ToFilePath(IniPath())); }
+    MainWindow& Open() { return Open(ToFilePath(IniPath())); }
 
     QWidget* Named(const QString& name) const {
-        return name == QLatin1String("Form1") ? form_.get() : form_->findChild<QWidget*>(name);
+        return name == QLatin1String("mainWindow") ? form_.get() : form_->findChild<QWidget*>(name);
     }
 
     static QString FocusName() {
@@ -126,8 +126,6 @@ private slots:
     void cleanup() {
         if (form_)
             form_->setAttribute(Qt::WA_DeleteOnClose, false);
-        Form2 = nullptr;
-        Form1 = nullptr;
         help_.reset();
         form_.reset();
         SetMessageHook({});
@@ -135,35 +133,37 @@ private slots:
     }
 
     void startWithoutFile_showsTheStartChoices() {
-        TForm1& w = Open();
+        MainWindow& w = Open();
         QCOMPARE(w.windowTitle(), QStringLiteral("Korvel  ver 1.0"));
         QCOMPARE(w.size(), QSize(392, 409));
-        QVERIFY(w.CB_N->isChecked());
-        QVERIFY(w.CB_LS->isChecked());
-        for (QCheckBox* off : {w.CB_LB, w.CB_RS, w.CB_RB, w.CB_O, w.CB_S})
+        QVERIFY(w.GroupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(w.GroupBox(CharacterGroup::LatinLower)->isChecked());
+        for (QCheckBox* off :
+             {w.GroupBox(CharacterGroup::LatinUpper), w.GroupBox(CharacterGroup::RussianLower),
+              w.GroupBox(CharacterGroup::RussianUpper), w.otherBox, w.saveBox})
             QVERIFY2(!off->isChecked(), qPrintable(off->objectName()));
-        QVERIFY(!w.Edit_Other->isEnabled());
-        QCOMPARE(w.Edit_Other->text(), QString::fromStdU16String(test::kDefaultOtherText));
-        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("5"));
-        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("10"));
-        QVERIFY(w.Memo1->toPlainText().isEmpty());
-        QCOMPARE(FocusName(), QStringLiteral("CB_N"));
+        QVERIFY(!w.otherField->isEnabled());
+        QCOMPARE(w.otherField->text(), QString::fromStdU16String(test::kDefaultOtherText));
+        QCOMPARE(w.lengthField->text(), QStringLiteral("5"));
+        QCOMPARE(w.countField->text(), QStringLiteral("10"));
+        QVERIFY(w.outputArea->toPlainText().isEmpty());
+        QCOMPARE(FocusName(), QStringLiteral("digitsBox"));
     }
 
     void startWithSavedChoices_restoresThem() {
         // The other-symbols text in code page 1251: "Ёж#" (A8 E6 23).
         WriteIni("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\n"
                  "CB_S=1\r\nKSimv=5000\r\nKStrok=0\r\nOther=\xA8\xE6#\r\n");
-        TForm1& w = Open();
-        QVERIFY(!w.CB_N->isChecked());
-        QVERIFY(w.CB_LB->isChecked());
-        QVERIFY(w.CB_RS->isChecked());
-        QVERIFY(w.CB_O->isChecked());
-        QVERIFY(w.CB_S->isChecked());
-        QVERIFY(w.Edit_Other->isEnabled());
-        QCOMPARE(w.Edit_Other->text(), QStringLiteral("Ёж#"));
-        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("1024"));
-        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("1"));
+        MainWindow& w = Open();
+        QVERIFY(!w.GroupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(w.GroupBox(CharacterGroup::LatinUpper)->isChecked());
+        QVERIFY(w.GroupBox(CharacterGroup::RussianLower)->isChecked());
+        QVERIFY(w.otherBox->isChecked());
+        QVERIFY(w.saveBox->isChecked());
+        QVERIFY(w.otherField->isEnabled());
+        QCOMPARE(w.otherField->text(), QStringLiteral("Ёж#"));
+        QCOMPARE(w.lengthField->text(), QStringLiteral("1024"));
+        QCOMPARE(w.countField->text(), QStringLiteral("1"));
     }
 
     void otherSymbolsField_followsItsBox_data() {
@@ -173,36 +173,38 @@ private slots:
     }
     void otherSymbolsField_followsItsBox() {
         QFETCH(QString, how);
-        TForm1& w = Open();
-        const QString before = w.Edit_Other->text();
+        MainWindow& w = Open();
+        const QString before = w.otherField->text();
         for (bool expected : {true, false, true}) {
             if (how == QLatin1String("click")) {
-                QTest::mouseClick(w.CB_O, Qt::LeftButton, {}, QPoint(5, w.CB_O->height() / 2));
+                QTest::mouseClick(w.otherBox, Qt::LeftButton, {},
+                                  QPoint(5, w.otherBox->height() / 2));
             } else {
-                w.CB_O->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(w.CB_O, Qt::Key_Space);
+                w.otherBox->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(w.otherBox, Qt::Key_Space);
             }
-            QCOMPARE(w.CB_O->isChecked(), expected);
-            QCOMPARE(w.Edit_Other->isEnabled(), expected);
-            QCOMPARE(w.Edit_Other->text(), before);
+            QCOMPARE(w.otherBox->isChecked(), expected);
+            QCOMPARE(w.otherField->isEnabled(), expected);
+            QCOMPARE(w.otherField->text(), before);
         }
     }
 
     void tabCycle_data() {
         QTest::addColumn<bool>("otherOn");
         QTest::addColumn<QStringList>("cycle");
-        const QStringList tail{"RxSpin_Simv", "RxSpin_Strok", "CB_S",      "Memo1",
-                               "But_Start",   "But_Help",     "But_Close", "CB_N"};
-        const QStringList head{"CB_N", "CB_LS", "CB_LB", "CB_RS", "CB_RB", "CB_O"};
+        const QStringList tail{"lengthField",    "countField", "saveBox",     "outputArea",
+                               "generateButton", "helpButton", "closeButton", "digitsBox"};
+        const QStringList head{"digitsBox",       "latinLowerBox",   "latinUpperBox",
+                               "russianLowerBox", "russianUpperBox", "otherBox"};
         QTest::newRow("other symbols off") << false << head + tail;
-        QTest::newRow("other symbols on") << true << head + QStringList{"Edit_Other"} + tail;
+        QTest::newRow("other symbols on") << true << head + QStringList{"otherField"} + tail;
     }
     void tabCycle() {
         QFETCH(bool, otherOn);
         QFETCH(QStringList, cycle);
-        TForm1& w = Open();
-        w.CB_O->setChecked(otherOn);
-        w.CB_N->setFocus(Qt::TabFocusReason);
+        MainWindow& w = Open();
+        w.otherBox->setChecked(otherOn);
+        w.GroupBox(CharacterGroup::Digits)->setFocus(Qt::TabFocusReason);
         QStringList forward{FocusName()};
         for (qsizetype i = 1; i < cycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -222,13 +224,16 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("to");
-        QTest::newRow("down in the group") << "CB_N" << int(Qt::Key_Down) << "CB_LS";
-        QTest::newRow("right in the group") << "CB_LB" << int(Qt::Key_Right) << "CB_RS";
-        QTest::newRow("up wraps past the disabled field") << "CB_N" << int(Qt::Key_Up) << "CB_O";
-        QTest::newRow("left from Generate") << "But_Start" << int(Qt::Key_Left) << "Memo1";
+        QTest::newRow("down in the group") << "digitsBox" << int(Qt::Key_Down) << "latinLowerBox";
+        QTest::newRow("right in the group")
+            << "latinUpperBox" << int(Qt::Key_Right) << "russianLowerBox";
+        QTest::newRow("up wraps past the disabled field")
+            << "digitsBox" << int(Qt::Key_Up) << "otherBox";
+        QTest::newRow("left from Generate")
+            << "generateButton" << int(Qt::Key_Left) << "outputArea";
         QTest::newRow("right from Close wraps")
-            << "But_Close" << int(Qt::Key_Right) << "RxSpin_Simv";
-        QTest::newRow("alone in its group") << "CB_S" << int(Qt::Key_Down) << "CB_S";
+            << "closeButton" << int(Qt::Key_Right) << "lengthField";
+        QTest::newRow("alone in its group") << "saveBox" << int(Qt::Key_Down) << "saveBox";
     }
     void arrowKeys_moveAmongSiblings() {
         QFETCH(QString, from);
@@ -250,9 +255,9 @@ private slots:
             const char* focus;
             const char* enter;
         } rows[] = {
-            {"CB_N", "generate"},        {"CB_S", "generate"},         {"Edit_Other", "generate"},
-            {"RxSpin_Simv", "generate"}, {"RxSpin_Strok", "generate"}, {"Memo1", "generate"},
-            {"But_Start", "generate"},   {"But_Help", "help"},         {"But_Close", "close"},
+            {"digitsBox", "generate"},      {"saveBox", "generate"},    {"otherField", "generate"},
+            {"lengthField", "generate"},    {"countField", "generate"}, {"outputArea", "generate"},
+            {"generateButton", "generate"}, {"helpButton", "help"},     {"closeButton", "close"},
         };
         for (const auto& row : rows) {
             const QByteArray f(row.focus);
@@ -260,8 +265,17 @@ private slots:
             QTest::newRow(f + " keypad Enter")
                 << row.focus << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << row.enter;
             QTest::newRow(f + " Escape") << row.focus << int(Qt::Key_Escape) << 0 << "close";
+            // With Shift, Ctrl or Alt held Enter is no dialog key: no button runs, whichever
+            // has the focus (Ctrl+Enter starts a line in the output area, which is no batch).
             QTest::newRow(f + " Shift+Enter")
                 << row.focus << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none";
+            QTest::newRow(f + " Ctrl+Enter")
+                << row.focus << int(Qt::Key_Return) << int(Qt::ControlModifier) << "none";
+            QTest::newRow(f + " Alt+Enter")
+                << row.focus << int(Qt::Key_Return) << int(Qt::AltModifier) << "none";
+            QTest::newRow(f + " Ctrl+keypad Enter")
+                << row.focus << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                << "none";
             QTest::newRow(f + " Alt+Escape")
                 << row.focus << int(Qt::Key_Escape) << int(Qt::AltModifier) << "none";
         }
@@ -271,15 +285,16 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, command);
-        TForm1& w = Open();
-        w.CB_O->setChecked(true);
-        QSignalSpy closed(&w, &TForm1::Closed);
+        MainWindow& w = Open();
+        w.otherBox->setChecked(true);
+        QSignalSpy closed(&w, &MainWindow::Closed);
         QWidget* target = Named(focus);
         target->setFocus(Qt::TabFocusReason);
         QCOMPARE(FocusName(), focus);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-        const bool generated = !w.Memo1->toPlainText().isEmpty();
+        // A batch, not a bare line break.
+        const bool generated = !w.outputArea->toPlainText().trimmed().isEmpty();
         const bool helped = help_->isVisible();
         const bool closedNow = closed.count() == 1;
         QCOMPARE(generated, command == QLatin1String("generate"));
@@ -289,37 +304,37 @@ private slots:
     }
 
     void ctrlEnterInOutput_insertsLineBreak() {
-        TForm1& w = Open();
-        QTest::keyClick(w.But_Start, Qt::Key_Return);
-        const QString batch = w.Memo1->toPlainText();
-        QTest::keyClick(w.Memo1, Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(w.Memo1->toPlainText(), QStringLiteral("\n") + batch);
+        MainWindow& w = Open();
+        QTest::keyClick(w.generateButton, Qt::Key_Return);
+        const QString batch = w.outputArea->toPlainText();
+        QTest::keyClick(w.outputArea, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w.outputArea->toPlainText(), QStringLiteral("\n") + batch);
     }
 
     void generate_leavesTextCaretAndFocus() {
-        TForm1& w = Open();
-        w.CB_RB->setChecked(true);
-        w.RxSpin_Strok->SetValue(300);
-        w.RxSpin_Simv->SetValue(700);
+        MainWindow& w = Open();
+        w.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
+        w.countField->SetValue(300);
+        w.lengthField->SetValue(700);
         // A scrolled view and a selection from an earlier batch must not survive.
-        QTest::mouseClick(w.But_Start, Qt::LeftButton);
-        w.Memo1->selectAll();
-        w.Memo1->verticalScrollBar()->setValue(w.Memo1->verticalScrollBar()->maximum());
-        QTest::mouseClick(w.But_Start, Qt::LeftButton);
+        QTest::mouseClick(w.generateButton, Qt::LeftButton);
+        w.outputArea->selectAll();
+        w.outputArea->verticalScrollBar()->setValue(w.outputArea->verticalScrollBar()->maximum());
+        QTest::mouseClick(w.generateButton, Qt::LeftButton);
 
-        korvel::TOptions options;
-        options.CB_RB = true;
-        options.KStrok = 300;
-        options.KSimv = 700;
-        const QString text = w.Memo1->toPlainText();
+        korvel::Options options;
+        options.Set(CharacterGroup::RussianUpper, true);
+        options.passwordCount = 300;
+        options.passwordLength = 700;
+        const QString text = w.outputArea->toPlainText();
         QCOMPARE(text, ExpectedBatch(options));
         QVERIFY(!text.endsWith(u'\n'));
         QCOMPARE(text.count(u'\n'), 299);
-        const QTextCursor caret = w.Memo1->textCursor();
+        const QTextCursor caret = w.outputArea->textCursor();
         QCOMPARE(caret.position(), 0);
         QVERIFY(!caret.hasSelection());
-        QCOMPARE(w.Memo1->verticalScrollBar()->value(), 0);
-        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        QCOMPARE(w.outputArea->verticalScrollBar()->value(), 0);
+        QCOMPARE(FocusName(), QStringLiteral("outputArea"));
         QVERIFY(messages_.isEmpty());
     }
 
@@ -331,21 +346,21 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("after");
-        QTest::newRow("2000 characters") << "RxSpin_Simv"
+        QTest::newRow("2000 characters") << "lengthField"
                                          << "2000" << 10 << 2000 << "1024";
-        QTest::newRow("no passwords") << "RxSpin_Strok"
+        QTest::newRow("no passwords") << "countField"
                                       << "0" << 0 << 0 << "1";
-        QTest::newRow("negative count of passwords") << "RxSpin_Strok"
+        QTest::newRow("negative count of passwords") << "countField"
                                                      << "-5" << 0 << 0 << "1";
-        QTest::newRow("empty lines") << "RxSpin_Simv"
+        QTest::newRow("empty lines") << "lengthField"
                                      << "-3" << 10 << 0 << "1";
-        QTest::newRow("2000 passwords") << "RxSpin_Strok"
+        QTest::newRow("2000 passwords") << "countField"
                                         << "2000" << 2000 << 5 << "1024";
-        QTest::newRow("an emptied field reads 1") << "RxSpin_Simv"
+        QTest::newRow("an emptied field reads 1") << "lengthField"
                                                   << "" << 10 << 1 << "";
-        QTest::newRow("plus sign stays") << "RxSpin_Simv"
+        QTest::newRow("plus sign stays") << "lengthField"
                                          << "+5" << 10 << 5 << "+5";
-        QTest::newRow("leading zeros stay") << "RxSpin_Strok"
+        QTest::newRow("leading zeros stay") << "countField"
                                             << "007" << 7 << 5 << "007";
     }
     void generate_withUnusualCounts() {
@@ -362,13 +377,13 @@ private slots:
         if (typed.isEmpty())
             QTest::keyClick(count, Qt::Key_Delete);
         QTest::keyClick(count, Qt::Key_Return);
-        const QString text = form_->Memo1->toPlainText();
+        const QString text = form_->outputArea->toPlainText();
         const QStringList got = lines == 0 ? QStringList() : text.split(u'\n');
         QCOMPARE(text.isEmpty(), lines == 0);
         QCOMPARE(got.size(), lines);
         for (const QString& line : got)
             QCOMPARE(line.size(), length);
-        QCOMPARE(FocusName(), QStringLiteral("Memo1"));
+        QCOMPARE(FocusName(), QStringLiteral("outputArea"));
         QCOMPARE(count->text(), after);
     }
 
@@ -379,28 +394,28 @@ private slots:
     }
     void emptyPool_showsMessageAndKeepsOldText() {
         QFETCH(bool, otherOn);
-        TForm1& w = Open();
-        QTest::mouseClick(w.But_Start, Qt::LeftButton);
-        const QString old = w.Memo1->toPlainText();
-        QTextCursor caret = w.Memo1->textCursor();
+        MainWindow& w = Open();
+        QTest::mouseClick(w.generateButton, Qt::LeftButton);
+        const QString old = w.outputArea->toPlainText();
+        QTextCursor caret = w.outputArea->textCursor();
         caret.setPosition(3);
-        w.Memo1->setTextCursor(caret);
-        w.CB_N->setChecked(false);
-        w.CB_LS->setChecked(false);
-        w.CB_O->setChecked(otherOn);
-        w.Edit_Other->clear();
+        w.outputArea->setTextCursor(caret);
+        w.GroupBox(CharacterGroup::Digits)->setChecked(false);
+        w.GroupBox(CharacterGroup::LatinLower)->setChecked(false);
+        w.otherBox->setChecked(otherOn);
+        w.otherField->clear();
         // A count field holding 0 is not read, so it is not clamped either.
-        w.RxSpin_Strok->setFocus(Qt::MouseFocusReason);
-        w.RxSpin_Strok->setText(QStringLiteral("0"));
-        QTest::keyClick(w.RxSpin_Strok, Qt::Key_Return);
+        w.countField->setFocus(Qt::MouseFocusReason);
+        w.countField->setText(QStringLiteral("0"));
+        QTest::keyClick(w.countField, Qt::Key_Return);
 
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].text, kEmptyPoolMessage);
         QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(w.Memo1->toPlainText(), old);
-        QCOMPARE(w.Memo1->textCursor().position(), 3);
-        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("0"));
-        QCOMPARE(FocusName(), QStringLiteral("RxSpin_Strok"));
+        QCOMPARE(w.outputArea->toPlainText(), old);
+        QCOMPARE(w.outputArea->textCursor().position(), 3);
+        QCOMPARE(w.countField->text(), QStringLiteral("0"));
+        QCOMPARE(FocusName(), QStringLiteral("countField"));
     }
 
     void closeWithSaveTicked_writesTheChoices_data() {
@@ -414,17 +429,17 @@ private slots:
     void closeWithSaveTicked_writesTheChoices() {
         QFETCH(QString, how);
         QFETCH(QByteArray, savedSimv);
-        TForm1& w = Open();
-        w.CB_S->setChecked(true);
-        w.CB_RS->setChecked(true);
+        MainWindow& w = Open();
+        w.saveBox->setChecked(true);
+        w.GroupBox(CharacterGroup::RussianLower)->setChecked(true);
         // No leaving happens on close: the unclamped number is what gets saved.
-        w.RxSpin_Simv->setFocus(Qt::MouseFocusReason);
-        w.RxSpin_Simv->setText(QStringLiteral("9999"));
-        QSignalSpy closed(&w, &TForm1::Closed);
+        w.lengthField->setFocus(Qt::MouseFocusReason);
+        w.lengthField->setText(QStringLiteral("9999"));
+        QSignalSpy closed(&w, &MainWindow::Closed);
         if (how == QLatin1String("button"))
-            QTest::mouseClick(w.But_Close, Qt::LeftButton);
+            QTest::mouseClick(w.closeButton, Qt::LeftButton);
         else if (how == QLatin1String("escape"))
-            QTest::keyClick(w.RxSpin_Simv, Qt::Key_Escape);
+            QTest::keyClick(w.lengthField, Qt::Key_Escape);
         else
             w.close();
         QCOMPARE(closed.count(), 1);
@@ -435,9 +450,9 @@ private slots:
     }
 
     void closeWithSaveCleared_writesNothing() {
-        TForm1& w = Open();
-        QSignalSpy closed(&w, &TForm1::Closed);
-        QTest::keyClick(w.CB_N, Qt::Key_Escape);
+        MainWindow& w = Open();
+        QSignalSpy closed(&w, &MainWindow::Closed);
+        QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(IniPath()));
     }
@@ -450,37 +465,37 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         const auto settings = ToFilePath(blocker) / "Korvel.ini";
-        TForm1& w = Open(settings);
-        w.CB_S->setChecked(true);
-        w.CB_LB->setChecked(true);
-        QSignalSpy closed(&w, &TForm1::Closed);
+        MainWindow& w = Open(settings);
+        w.saveBox->setChecked(true);
+        w.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        QSignalSpy closed(&w, &MainWindow::Closed);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            QTest::keyClick(w.CB_N, Qt::Key_Escape);
+            QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
             QCOMPARE(messages_.size(), attempt);
             QCOMPARE(messages_.last().icon, QMessageBox::Critical);
             QCOMPARE(messages_.last().text, QStringLiteral("Unable to write to %1.")
                                                 .arg(QString::fromStdString(settings.string())));
             QVERIFY(w.isVisible());
-            QVERIFY(w.CB_LB->isChecked());
+            QVERIFY(w.GroupBox(CharacterGroup::LatinUpper)->isChecked());
             QCOMPARE(closed.count(), 0);
         }
-        w.CB_S->setChecked(false);
-        QTest::keyClick(w.CB_N, Qt::Key_Escape);
+        w.saveBox->setChecked(false);
+        QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(messages_.size(), 2);
     }
 
     void countButtonClick_clampsTheOtherField() {
-        TForm1& w = Open();
-        w.RxSpin_Strok->setFocus(Qt::MouseFocusReason);
-        w.RxSpin_Strok->setText(QStringLiteral("0"));
-        QWidget* button = w.RxSpin_Simv->SpinButton();
+        MainWindow& w = Open();
+        w.countField->setFocus(Qt::MouseFocusReason);
+        w.countField->setText(QStringLiteral("0"));
+        QWidget* button = w.lengthField->SpinButton();
         // The upper-left corner of the button is its up half.
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(w.RxSpin_Strok->text(), QStringLiteral("1"));
-        QCOMPARE(FocusName(), QStringLiteral("RxSpin_Simv"));
-        QCOMPARE(w.RxSpin_Simv->text(), QStringLiteral("6"));
+        QCOMPARE(w.countField->text(), QStringLiteral("1"));
+        QCOMPARE(FocusName(), QStringLiteral("lengthField"));
+        QCOMPARE(w.lengthField->text(), QStringLiteral("6"));
     }
 
     // Each check box has its rectangle, 177 x 17 (CB_S 280 x 17), and a click anywhere inside
@@ -494,10 +509,10 @@ private slots:
             const char* name;
             int left, top, width;
         };
-        const Place boxes[] = {{"CB_N", 28, 32, 177},  {"CB_LS", 28, 48, 177},
-                               {"CB_LB", 28, 64, 177}, {"CB_RS", 28, 80, 177},
-                               {"CB_RB", 28, 96, 177}, {"CB_O", 28, 112, 177},
-                               {"CB_S", 28, 164, 280}};
+        const Place boxes[] = {{"digitsBox", 28, 32, 177},       {"latinLowerBox", 28, 48, 177},
+                               {"latinUpperBox", 28, 64, 177},   {"russianLowerBox", 28, 80, 177},
+                               {"russianUpperBox", 28, 96, 177}, {"otherBox", 28, 112, 177},
+                               {"saveBox", 28, 164, 280}};
         for (const Place& b : boxes) {
             const int right = b.left + b.width - 1;
             const int middle = b.top + 8;
@@ -513,7 +528,8 @@ private slots:
             row("right of it", QPoint(right + 1, middle), "");
         }
         QTest::newRow("above CB_N") << QPoint(100, 31) << QString();
-        QTest::newRow("row shared by CB_N and CB_LS") << QPoint(100, 48) << QStringLiteral("CB_N");
+        QTest::newRow("row shared by CB_N and CB_LS")
+            << QPoint(100, 48) << QStringLiteral("digitsBox");
         QTest::newRow("below CB_O") << QPoint(100, 129) << QString();
         QTest::newRow("above CB_S") << QPoint(100, 163) << QString();
         QTest::newRow("below CB_S") << QPoint(100, 181) << QString();
@@ -521,9 +537,14 @@ private slots:
     void checkBoxClickArea() {
         QFETCH(QPoint, at);
         QFETCH(QString, toggled);
-        TForm1& w = Open();
-        const QList<QCheckBox*> boxes = {w.CB_N,  w.CB_LS, w.CB_LB, w.CB_RS,
-                                         w.CB_RB, w.CB_O,  w.CB_S};
+        MainWindow& w = Open();
+        const QList<QCheckBox*> boxes = {w.GroupBox(CharacterGroup::Digits),
+                                         w.GroupBox(CharacterGroup::LatinLower),
+                                         w.GroupBox(CharacterGroup::LatinUpper),
+                                         w.GroupBox(CharacterGroup::RussianLower),
+                                         w.GroupBox(CharacterGroup::RussianUpper),
+                                         w.otherBox,
+                                         w.saveBox};
         QList<bool> before;
         for (QCheckBox* box : boxes)
             before.append(box->isChecked());
@@ -547,13 +568,13 @@ private slots:
     // face in (a serif, when none of the faces asked for is there), the count labels and the
     // check boxes' captions are cut off.
     void captionsFitWithTheFacesAskedFor() {
-        TForm1& w = Open();
+        MainWindow& w = Open();
         const QStringList asked = SansFont(11).families();
         QVERIFY2(asked.contains(QFontInfo(w.font()).family()),
                  qPrintable(QFontInfo(w.font()).family() + QStringLiteral(" stands in for ") +
                             asked.join(QStringLiteral(", "))));
 
-        for (QLabel* label : {w.Lab_Simv, w.Lab_Strok}) {
+        for (QLabel* label : {w.lengthLabel, w.countLabel}) {
             const QFontMetrics metrics(label->font());
             const QStringList lines = label->text().split(u'\n');
             for (const QString& line : lines)
@@ -563,7 +584,10 @@ private slots:
                      qPrintable(label->objectName()));
         }
 
-        for (QCheckBox* box : {w.CB_N, w.CB_LS, w.CB_LB, w.CB_RS, w.CB_RB, w.CB_O, w.CB_S}) {
+        for (QCheckBox* box :
+             {w.GroupBox(CharacterGroup::Digits), w.GroupBox(CharacterGroup::LatinLower),
+              w.GroupBox(CharacterGroup::LatinUpper), w.GroupBox(CharacterGroup::RussianLower),
+              w.GroupBox(CharacterGroup::RussianUpper), w.otherBox, w.saveBox}) {
             QStyleOptionButton option;
             option.initFrom(box);
             option.text = box->text();
@@ -578,12 +602,12 @@ private slots:
     // controls keep their places and the rest is painted in the window's colour. Back in its
     // normal state it has its one size again.
     void maximisedWindowIsPaintedWhole() {
-        TForm1& w = Open();
-        const QRect button = w.But_Close->geometry();
+        MainWindow& w = Open();
+        const QRect button = w.closeButton->geometry();
         w.showMaximized();
         QTRY_VERIFY2(w.width() > 392 && w.height() > 409,
                      qPrintable(QStringLiteral("%1 x %2").arg(w.width()).arg(w.height())));
-        QCOMPARE(w.But_Close->geometry(), button);
+        QCOMPARE(w.closeButton->geometry(), button);
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = w.palette().color(QPalette::Window).rgb();
         QCOMPARE(shot.size(), w.size());
@@ -598,32 +622,32 @@ private slots:
             QCOMPARE(w.maximumSize(), QSize(392, 409));
     }
 
-    // Overlapping group boxes cover each other in creation order: GBox_Kolvo, created
-    // inside GBox_Simv after it, hides GBox_Simv's top line behind its caption "Количество"; and
-    // GBox_Simv, created after GBox_Save and reaching down to 161, hides GBox_Save's top edge
-    // at 154. Checked on the rendered window.
+    // Overlapping group boxes cover each other in creation order: the counts group, created
+    // inside the characters group after it, hides the characters group's top line behind its
+    // caption "Количество"; and the characters group, created after the save group and reaching
+    // down to 161, hides the save group's top edge at 154. Checked on the rendered window.
     void groupBoxesCoverInCreationOrder() {
-        TForm1& w = Open();
+        MainWindow& w = Open();
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = w.palette().color(QPalette::Window).rgb();
 
-        // GBox_Simv's top line, as it runs left of its own caption.
+        // the characters group's top line, as it runs left of its own caption.
         QList<int> lineRows;
         for (int y = 16; y < 40; ++y)
             if (shot.pixel(19, y) != background)
                 lineRows.append(y);
-        QVERIFY2(!lineRows.isEmpty(), "no frame line found at GBox_Simv's top left");
+        QVERIFY2(!lineRows.isEmpty(), "no frame line found at the characters group's top left");
 
         QStyleOptionGroupBox option;
-        option.initFrom(w.GBox_Kolvo);
-        option.text = w.GBox_Kolvo->title();
-        option.textAlignment = w.GBox_Kolvo->alignment();
+        option.initFrom(w.countsGroup);
+        option.text = w.countsGroup->title();
+        option.textAlignment = w.countsGroup->alignment();
         option.lineWidth = 1;
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = w.GBox_Kolvo->style()
+        const QRect label = w.countsGroup->style()
                                 ->subControlRect(QStyle::CC_GroupBox, &option,
-                                                 QStyle::SC_GroupBoxLabel, w.GBox_Kolvo)
-                                .translated(w.GBox_Kolvo->mapTo(&w, QPoint(0, 0)));
+                                                 QStyle::SC_GroupBoxLabel, w.countsGroup)
+                                .translated(w.countsGroup->mapTo(&w, QPoint(0, 0)));
         QVERIFY(label.width() > 30);
         int crossed = 0;
         for (int y : lineRows) {

@@ -8,7 +8,7 @@
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/MessageBox.h"
-#include "ui/mainwindow/Unit1.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,17 +31,6 @@ private:
     QString Folder() const { return dir_.filePath(QStringLiteral("config/Korvel")); }
     QString IniPath() const { return Folder() + QStringLiteral("/Korvel.ini"); }
 
-private slots:
-    void init() {
-        QVERIFY(dir_.isValid());
-        QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
-        messages_.clear();
-        SetMessageHook([this](const QString& text, QMessageBox::Icon) { messages_.append(text); });
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-    }
-
-    void cleanup() { SetMessageHook({}); }
-
     // Start-up's path for a program in a folder that the test may write, with the per-user folder
     // under the temporary one.
     std::filesystem::path PathForProgramIn(const QString& programFolder) const {
@@ -62,6 +51,19 @@ private slots:
         return path;
     }
 
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
+        messages_.clear();
+        SetMessageHook([this](const QString& text, QMessageBox::Icon) { messages_.append(text); });
+        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+    }
+
+    void cleanup() {
+        SetMessageHook({});
+    }
+
     void savesWhereTheRuleSays_data() {
         QTest::addColumn<bool>("portable");
         QTest::addColumn<QString>("expected"); // relative to the temporary folder
@@ -79,9 +81,9 @@ private slots:
             QVERIFY(marker.open(QIODevice::WriteOnly));
         }
         {
-            TForm1 window(PathForProgramIn(bin));
+            MainWindow window(PathForProgramIn(bin));
             window.show();
-            window.CB_S->setChecked(true);
+            window.saveBox->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
@@ -100,15 +102,15 @@ private slots:
         const QStringList entries =
             QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         {
-            TForm1 window{std::filesystem::path()};
+            MainWindow window{std::filesystem::path()};
             window.show();
-            QVERIFY(!window.CB_S->isChecked());
-            window.CB_S->setChecked(true);
+            QVERIFY(!window.saveBox->isChecked());
+            window.saveBox->setChecked(true);
             QVERIFY(!window.close());
             QCOMPARE(messages_.size(), 1);
             QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to")),
                      qPrintable(messages_.first()));
-            window.CB_S->setChecked(false);
+            window.saveBox->setChecked(false);
             QVERIFY(window.close());
         }
         QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
@@ -116,7 +118,7 @@ private slots:
     }
 
     void closeWithoutSave_createsNoFolder() {
-        TForm1 window(ToFilePath(IniPath()));
+        MainWindow window(ToFilePath(IniPath()));
         window.show();
         QVERIFY(window.close());
         QVERIFY(!QDir(dir_.filePath(QStringLiteral("config"))).exists());
@@ -125,10 +127,10 @@ private slots:
 
     void firstSave_createsTheFolderAndTheFile() {
         {
-            TForm1 window(ToFilePath(IniPath()));
+            MainWindow window(ToFilePath(IniPath()));
             window.show();
-            window.CB_S->setChecked(true);
-            window.CB_RB->setChecked(true);
+            window.saveBox->setChecked(true);
+            window.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
@@ -138,25 +140,25 @@ private slots:
         QVERIFY2(saved.contains("CB_S=1") && saved.contains("CB_RB=1"), saved.constData());
 
         // And the next start finds the choices there.
-        TForm1 again(ToFilePath(IniPath()));
-        QVERIFY(again.CB_S->isChecked());
-        QVERIFY(again.CB_RB->isChecked());
+        MainWindow again(ToFilePath(IniPath()));
+        QVERIFY(again.saveBox->isChecked());
+        QVERIFY(again.GroupBox(CharacterGroup::RussianUpper)->isChecked());
     }
 
     void folderThatCannotBe_reportsTheFileAndStaysOpen() {
         QFile blocker(dir_.filePath(QStringLiteral("config")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TForm1 window(ToFilePath(IniPath()));
+        MainWindow window(ToFilePath(IniPath()));
         window.show();
-        window.CB_S->setChecked(true);
+        window.saveBox->setChecked(true);
         QVERIFY(!window.close());
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to ")) &&
                      messages_.first().contains(QStringLiteral("config/Korvel/Korvel.ini")),
                  qPrintable(messages_.first()));
         QVERIFY(window.isVisible());
-        window.CB_S->setChecked(false);
+        window.saveBox->setChecked(false);
         QVERIFY(window.close());
         QFile::remove(dir_.filePath(QStringLiteral("config")));
     }

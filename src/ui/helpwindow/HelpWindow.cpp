@@ -1,4 +1,4 @@
-#include "ui/helpwindow/Unit2.h"
+#include "ui/helpwindow/HelpWindow.h"
 
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FixedClientSize.h"
@@ -23,8 +23,6 @@
 #include <QTextLayout>
 
 namespace korvel {
-
-TForm2* Form2 = nullptr;
 
 namespace {
 
@@ -78,11 +76,11 @@ constexpr Qt::WindowType kOwnedWindow = Qt::Dialog;
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, kOwnedWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Помощь"));
     // Closing only hides the window: it is never deleted, and it never ends the program, even
     // when it is the last window on screen.
@@ -94,74 +92,71 @@ TForm2::TForm2(QWidget* parent)
     // Created in this order so that each lies over the ones before it: the header and the
     // texts are siblings over the help text, not inside its viewport, so they stay in place
     // while the help text scrolls beneath them.
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    PaintTextArea(Memo1);
+    helpText = new QPlainTextEdit(this);
+    helpText->setObjectName(QStringLiteral("helpText"));
+    PaintTextArea(helpText);
     // The sunken three-dimensional border of the platform's text areas, two pixels deep: dark
     // above and left, light below and right.
-    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setReadOnly(true);
+    helpText->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText->setReadOnly(true);
     // Read-only, yet with a caret, so the text can be selected and copied from the keyboard.
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setFocusPolicy(Qt::StrongFocus);
-    Memo1->setPlainText(HelpTextLines().join(u'\n'));
-    Memo1->setGeometry(rect());
-    Memo1->setAccessibleName(QStringLiteral("текст помощи"));
+    helpText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    helpText->setFocusPolicy(Qt::StrongFocus);
+    helpText->setPlainText(HelpTextLines().join(u'\n'));
+    helpText->setGeometry(rect());
+    helpText->setAccessibleName(QStringLiteral("текст помощи"));
 
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    PaintTextArea(Memo2);
-    Memo2->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Memo2->setLineWidth(1);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setReadOnly(true);
-    Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
-    // No tab stop; a click would focus it, and Memo2Enter passes the focus straight on.
-    Memo2->setFocusPolicy(Qt::ClickFocus);
-    Memo2->setGeometry(1, 1, 373, 74);
-    Memo2->viewport()->setCursor(Qt::ArrowCursor);
-    Memo2->setPlainText(HeaderTextLines().join(u'\n'));
-    Memo2->setAccessibleName(QStringLiteral("город и дата"));
+    headerText = new QPlainTextEdit(this);
+    headerText->setObjectName(QStringLiteral("headerText"));
+    PaintTextArea(headerText);
+    headerText->setFrameStyle(QFrame::Box | QFrame::Plain);
+    headerText->setLineWidth(1);
+    headerText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    headerText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    headerText->setReadOnly(true);
+    headerText->setTextInteractionFlags(Qt::NoTextInteraction);
+    // No tab stop; a click would focus it, and PassFocusOn hands the focus straight to the help
+    // text.
+    headerText->setFocusPolicy(Qt::ClickFocus);
+    headerText->setGeometry(1, 1, 373, 74);
+    headerText->viewport()->setCursor(Qt::ArrowCursor);
+    headerText->setPlainText(HeaderTextLines().join(u'\n'));
+    headerText->setAccessibleName(QStringLiteral("город и дата"));
     FitHeaderLine();
 
-    SText_PName = new QLabel(QString::fromUtf16(kKorvelTitle), this);
-    SText_PName->setObjectName(QStringLiteral("SText_PName"));
+    titleLabel = new QLabel(QString::fromUtf16(kKorvelTitle), this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
     QFont nameFont = SerifFont(20);
     nameFont.setBold(true);
-    PaintStaticText(SText_PName, kAqua, nameFont);
+    PaintStaticText(titleLabel, kAqua, nameFont);
     // Not sized here: a child that was never resized takes its natural size when the window is
     // first shown, so the name's face is loaded then, not at the program's start.
-    SText_PName->move(80, 8);
+    titleLabel->move(80, 8);
 
-    SText_Post = new QLabel(QString::fromUtf16(MakerName), this);
-    SText_Post->setObjectName(QStringLiteral("SText_Post"));
-    MakeLink(SText_Post, QRect(126, 51, 120, 16));
+    mailLink = new QLabel(QString::fromUtf16(MakerName), this);
+    mailLink->setObjectName(QStringLiteral("mailLink"));
+    MakeLink(mailLink, QRect(126, 51, 120, 16));
 
-    SText_Site = new QLabel(this);
-    SText_Site->setObjectName(QStringLiteral("SText_Site"));
-    MakeLink(SText_Site, QRect(106, 32, 160, 16));
+    siteLink = new QLabel(this);
+    siteLink->setObjectName(QStringLiteral("siteLink"));
+    MakeLink(siteLink, QRect(106, 32, 160, 16));
 
     // Key preview: the window sees each key before the focused text area does.
-    Memo1->installEventFilter(this);
-    Memo2->installEventFilter(this);
-    SText_Site->installEventFilter(this);
-    SText_Post->installEventFilter(this);
+    helpText->installEventFilter(this);
+    headerText->installEventFilter(this);
+    siteLink->installEventFilter(this);
+    mailLink->installEventFilter(this);
 
-    FormCreate();
-}
-
-void TForm2::FormCreate() {
     const QString site = QString::fromUtf16(SiteAddress);
-    SText_Site->setText(site);
-    SText_Site->setToolTip(QStringLiteral("Посетить сайт:  ") + site);
-    SText_Post->setToolTip(QStringLiteral("Написать мне:  ") + QString::fromUtf16(PostAddress));
+    siteLink->setText(site);
+    siteLink->setToolTip(QStringLiteral("Посетить сайт:  ") + site);
+    mailLink->setToolTip(QStringLiteral("Написать мне:  ") + QString::fromUtf16(PostAddress));
 }
 
-void TForm2::ShowAndRaise() {
+void HelpWindow::ShowAndRaise() {
     if (!shownBefore_)
         MoveToDesktopCentre(this);
     if (isMinimized())
@@ -173,18 +168,18 @@ void TForm2::ShowAndRaise() {
         MoveToDesktopCentre(this);
     raise();
     activateWindow();
-    Memo1->setFocus(Qt::ActiveWindowFocusReason);
+    helpText->setFocus(Qt::ActiveWindowFocusReason);
     shownBefore_ = true;
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        FormKeyDown(static_cast<QKeyEvent*>(event));
+        CloseOnEscape(static_cast<QKeyEvent*>(event));
         break; // the key still goes on to the focused control
     case QEvent::FocusIn:
-        if (watched == Memo2)
-            Memo2Enter();
+        if (watched == headerText)
+            PassFocusOn();
         break;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -192,10 +187,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() != Qt::LeftButton || label == nullptr ||
             !label->rect().contains(mouse->position().toPoint()))
             break;
-        if (label == SText_Site)
-            SText_SiteClick();
-        else if (label == SText_Post)
-            SText_PostClick();
+        if (label == siteLink)
+            OpenSite();
+        else if (label == mailLink)
+            WriteMail();
         break;
     }
     default:
@@ -204,39 +199,39 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
     // Keys that a child passed up were already seen by the filter.
     if (focusWidget() == nullptr || focusWidget() == this)
-        FormKeyDown(event);
+        CloseOnEscape(event);
     QWidget::keyPressEvent(event);
 }
 
-void TForm2::FormKeyDown(const QKeyEvent* event) {
+void HelpWindow::CloseOnEscape(const QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         close();
 }
 
-void TForm2::Memo2Enter() {
+void HelpWindow::PassFocusOn() {
     // The header never keeps the focus; the help text's caret and selection stay untouched.
-    Memo1->setFocus(Qt::OtherFocusReason);
+    helpText->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm2::SText_SiteClick() {
+void HelpWindow::OpenSite() {
     // Whether a browser opened is the system's business: nothing is shown on failure.
     QDesktopServices::openUrl(SiteLink());
 }
 
-void TForm2::SText_PostClick() {
+void HelpWindow::WriteMail() {
     QDesktopServices::openUrl(MailLink(ApplicationTitle()));
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void HelpWindow::resizeEvent(QResizeEvent* event) {
     // Maximised, the help text grows with the window; the header and the texts keep their places.
-    Memo1->setGeometry(rect());
+    helpText->setGeometry(rect());
     QWidget::resizeEvent(event);
 }
 
-void TForm2::changeEvent(QEvent* event) {
+void HelpWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
         KeepClientSize(*this, kClientSize);
     QWidget::changeEvent(event);
@@ -245,22 +240,23 @@ void TForm2::changeEvent(QEvent* event) {
 // The header's town and date are placed by blanks. The fonts here run wider than the ones the
 // layout was drawn for, so the characters are drawn a little closer until the line fits the
 // header in one row. (Word spacing would not do: it widens or narrows only one blank of a run.)
-void TForm2::FitHeaderLine() {
+void HelpWindow::FitHeaderLine() {
     const QString line = HeaderTextLines().constLast();
     // The viewport gets its size only when the window is first shown; the frame's inside is
     // known already and is the same with no scroll bars.
-    const qreal available = Memo2->contentsRect().width() -
-                            2 * Memo2->document()->documentMargin() - Memo2->cursorWidth();
+    const qreal available = headerText->contentsRect().width() -
+                            2 * headerText->document()->documentMargin() -
+                            headerText->cursorWidth();
     const auto fitsOneRow = [&](const QFont& font) {
         QTextLayout layout(line, font);
-        layout.setTextOption(Memo2->document()->defaultTextOption());
+        layout.setTextOption(headerText->document()->defaultTextOption());
         layout.beginLayout();
         QTextLine row = layout.createLine();
         row.setLineWidth(available);
         layout.endLayout();
         return row.textLength() == line.size();
     };
-    QFont font = Memo2->font();
+    QFont font = headerText->font();
     const qreal natural = QFontMetricsF(font).horizontalAdvance(line);
     qreal spacing =
         natural > available ? -(natural - available) / static_cast<qreal>(line.size()) : 0.0;
@@ -268,7 +264,7 @@ void TForm2::FitHeaderLine() {
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
         spacing -= 0.0625;
     }
-    Memo2->setFont(font);
+    headerText->setFont(font);
 }
 
 } // namespace korvel

@@ -16,10 +16,10 @@ namespace korvel {
 //
 // Start-up creates it with the main window as parent (a separate top-level window that goes off
 // screen with the main window when that is minimised); without a parent it works on its own.
-class TForm2 : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     // Makes the window visible, brings it to the front and activates it; when it is already
     // open it is only brought to the front. Centred on the desktop the first time only; nothing
@@ -33,22 +33,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormKeyDown(const QKeyEvent* event);
-    void Memo2Enter();
-    void SText_SiteClick();
-    void SText_PostClick();
+    void CloseOnEscape(const QKeyEvent* event);
+    void PassFocusOn();
+    void OpenSite();
+    void WriteMail();
 
     void FitHeaderLine();
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QLabel* SText_PName = nullptr;
-    QLabel* SText_Post = nullptr;
-    QLabel* SText_Site = nullptr;
+    QPlainTextEdit* helpText = nullptr;
+    QPlainTextEdit* headerText = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* mailLink = nullptr;
+    QLabel* siteLink = nullptr;
     bool shownBefore_ = false;
 };
-
-extern TForm2* Form2;
 
 } // namespace korvel

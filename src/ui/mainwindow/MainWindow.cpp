@@ -1,0 +1,498 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include "generation/CharacterPool.h"
+#include "generation/Cp1251.h"
+#include "generation/Options.h"
+#include "generation/PasswordBatch.h"
+#include "generation/SecureRandom.h"
+#include "settings/SettingsLocation.h"
+#include "settings/SettingsStore.h"
+#include "ui/app/ApplicationTitle.h"
+#include "ui/app/FailureReport.h"
+#include "ui/app/FixedClientSize.h"
+#include "ui/app/KorvelFonts.h"
+#include "ui/app/MessageBox.h"
+#include "ui/app/SessionEnd.h"
+#include "ui/helpwindow/HelpWindow.h"
+#include "ui/mainwindow/BatchMemory.h"
+#include "ui/mainwindow/CheckBox.h"
+#include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/OtherSymbolsField.h"
+#include "ui/mainwindow/OutputArea.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <array>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+constexpr QSize kClientSize(392, 409);
+
+// The other-symbols field's text at start, as code-page-1251 bytes: @#$%&№()[]{}=+-*/|\`~"'^!?.,:;_
+constexpr char kDefaultOther[] = "\x40\x23\x24\x25\x26\xB9\x28\x29\x5B\x5D\x7B\x7D\x3D\x2B\x2D\x2A"
+                                 "\x2F\x7C\x5C\x60\x7E\x22\x27\x5E\x21\x3F\x2E\x2C\x3A\x3B\x5F";
+
+const QColor kNavy(0, 0, 128);
+
+// The batch's bytes as the output area shows them: one UTF-16 unit per byte, the CR LF between
+// passwords turned into the single line break the text area keeps.
+QString DisplayText(std::string_view batch) {
+    QString text(static_cast<qsizetype>(batch.size()), Qt::Uninitialized);
+    auto* units = reinterpret_cast<char16_t*>(text.data());
+    const std::size_t kept =
+        korvel::DecodeCp1251Lines(batch, std::span<char16_t>(units, batch.size()));
+    text.truncate(static_cast<qsizetype>(kept));
+    return text;
+}
+
+// Restores the pointer however the handler ends.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+enum class Kind { Output, Frame, Check, GroupCheck, Symbols, Label, Count, Button };
+
+// One control of the window: its kind, its object name, the object name of the control it lies
+// in (empty: the window), where it lies there and its caption. A group's check box takes its name
+// and caption from the group table.
+struct ControlRow {
+    Kind kind;
+    std::string_view name;
+    std::string_view parent;
+    QRect place;
+    std::u16string_view caption;
+    CharacterGroup group = CharacterGroup::Digits;
+};
+
+// In the order of creation, so that where siblings overlap the later one lies above. The tab
+// order is TabCycle's.
+constexpr std::array<ControlRow, 19> kLayout{{
+    {Kind::Output, "outputArea", {}, {16, 200, 360, 166}, {}},
+    {Kind::Frame, "saveGroup", {}, {16, 154, 360, 32}, {}},
+    {Kind::Check,
+     "saveBox",
+     "saveGroup",
+     {12, 10, 280, 17},
+     u"Сохранять настройки при выходе из программы"},
+    {Kind::Button, "closeButton", {}, {268, 376, 108, 25}, u"Закрыть"},
+    {Kind::Frame, "charactersGroup", {}, {16, 16, 360, 145}, u"Символы пароля"},
+    {Kind::GroupCheck, {}, "charactersGroup", {12, 32, 177, 17}, {}, CharacterGroup::LatinLower},
+    {Kind::GroupCheck, {}, "charactersGroup", {12, 16, 177, 17}, {}, CharacterGroup::Digits},
+    {Kind::GroupCheck, {}, "charactersGroup", {12, 48, 177, 17}, {}, CharacterGroup::LatinUpper},
+    {Kind::GroupCheck, {}, "charactersGroup", {12, 64, 177, 17}, {}, CharacterGroup::RussianLower},
+    {Kind::GroupCheck, {}, "charactersGroup", {12, 80, 177, 17}, {}, CharacterGroup::RussianUpper},
+    {Kind::Symbols, "otherField", "charactersGroup", {12, 116, 332, 20}, {}},
+    {Kind::Check, "otherBox", "charactersGroup", {12, 96, 177, 17}, u"другие символы:"},
+    {Kind::Frame, "countsGroup", "charactersGroup", {194, 0, 166, 108}, u"Количество"},
+    {Kind::Label,
+     "lengthLabel",
+     "countsGroup",
+     {12, 20, 68, 40},
+     u"количество \nсимволов \nв пароле"},
+    {Kind::Label, "countLabel", "countsGroup", {12, 70, 68, 28}, u"количество \nпаролей"},
+    {Kind::Count, "countField", {}, {305, 91, 56, 20}, {}},
+    {Kind::Button, "helpButton", {}, {152, 376, 108, 25}, u"Помощь"},
+    {Kind::Button, "generateButton", {}, {16, 376, 128, 25}, u"Генерировать"},
+    {Kind::Count, "lengthField", {}, {305, 48, 56, 20}, {}},
+}};
+
+QString Text(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ObjectName(const ControlRow& row) {
+    if (row.kind == Kind::GroupCheck)
+        return Latin1(InfoOf(row.group).id) + QStringLiteral("Box");
+    return Latin1(row.name);
+}
+
+bool IsEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::filesystem::path settingsPath, std::unique_ptr<RandomSource> source,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      settings_(std::move(settingsPath)), source_(std::move(source)) {
+    if (!source_)
+        source_ = std::make_unique<SecureRandom>();
+    CreateControls();
+    SetUpControls();
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkActiveButton(); });
+    // A failure while loading is reported, and the window is still created and used.
+    Guarded([this] { LoadSavedChoices(); });
+}
+
+MainWindow::~MainWindow() {
+    // QWidget's destructor still moves the focus, when this object is only a QWidget any more.
+    disconnect(focusWatch_);
+}
+
+void MainWindow::SetHelpWindow(HelpWindow* help) {
+    help_ = help;
+}
+
+HelpWindow* MainWindow::Help() const {
+    return help_;
+}
+
+void MainWindow::CreateControls() {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(ApplicationTitle());
+    setFont(SansFont(11));
+    resize(kClientSize);
+    KeepClientSize(*this, kClientSize);
+
+    for (const ControlRow& row : kLayout) {
+        QWidget* parent = row.parent.empty() ? this : findChild<QWidget*>(Latin1(row.parent));
+        QWidget* control = nullptr;
+        switch (row.kind) {
+        case Kind::Output:
+            control = outputArea = new OutputArea(parent);
+            break;
+        case Kind::Frame:
+            control = new QGroupBox(Text(row.caption), parent);
+            break;
+        case Kind::Check:
+            control = new CheckBox(Text(row.caption), parent);
+            break;
+        case Kind::GroupCheck:
+            control = groupBoxes[IndexOf(row.group)] =
+                new CheckBox(Text(InfoOf(row.group).caption), parent);
+            break;
+        case Kind::Symbols:
+            control = otherField = new OtherSymbolsField(parent);
+            break;
+        case Kind::Label:
+            control = new QLabel(Text(row.caption), parent);
+            break;
+        case Kind::Count:
+            control = new CountField(parent);
+            break;
+        case Kind::Button:
+            control = new QPushButton(Text(row.caption), parent);
+            break;
+        }
+        control->setObjectName(ObjectName(row));
+        control->setGeometry(row.place);
+    }
+    const auto named = [this]<typename Control>(Control*& member, const char* name) {
+        member = findChild<Control*>(QLatin1String(name));
+    };
+    named(charactersGroup, "charactersGroup");
+    named(otherBox, "otherBox");
+    named(countsGroup, "countsGroup");
+    named(lengthLabel, "lengthLabel");
+    named(countLabel, "countLabel");
+    named(lengthField, "lengthField");
+    named(countField, "countField");
+    named(saveGroup, "saveGroup");
+    named(saveBox, "saveBox");
+    named(generateButton, "generateButton");
+    named(helpButton, "helpButton");
+    named(closeButton, "closeButton");
+}
+
+void MainWindow::SetUpControls() {
+    outputArea->setFont(MonoFont(13));
+    otherField->setFont(MonoFont(13));
+    for (QLabel* label : {lengthLabel, countLabel})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        box->installEventFilter(this);
+    for (QPushButton* button : {closeButton, helpButton, generateButton}) {
+        button->setFont(SansFont(13, true));
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, kNavy);
+        button->setPalette(palette);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->installEventFilter(this);
+    }
+
+    // A frame with its caption on the top line: the fixed layout leaves no room for a caption
+    // above the frame, as Fusion draws it.
+    if (QStyle* frames = QStyleFactory::create(QStringLiteral("Windows"))) {
+        frames->setParent(this);
+        for (QGroupBox* box : {charactersGroup, countsGroup, saveGroup})
+            box->setStyle(frames);
+    }
+    // A group box is opaque, painted in the window's colour, so where boxes overlap the one
+    // created later covers the other: the counts' box hides the characters' box's top line
+    // behind its caption "Количество", and the characters' box, down to 161, hides the top 7
+    // pixels of the save box.
+    for (QGroupBox* box : {charactersGroup, countsGroup, saveGroup})
+        box->setAutoFillBackground(true);
+
+    // What a screen reader says for each control, from the text that labels it on screen. Check
+    // boxes and buttons are named by their captions, and the count fields described by their
+    // hint, without help. A group box inside another would borrow the outer caption, and a field
+    // with no label of its own in the same parent would go unnamed.
+    charactersGroup->setAccessibleName(charactersGroup->title());
+    countsGroup->setAccessibleName(countsGroup->title());
+    otherField->setAccessibleName(otherBox->text().remove(u':'));
+    lengthLabel->setAccessibleName(lengthLabel->text().simplified());
+    countLabel->setAccessibleName(countLabel->text().simplified());
+    lengthField->setAccessibleName(lengthLabel->accessibleName());
+    countField->setAccessibleName(countLabel->accessibleName());
+    outputArea->setAccessibleName(QStringLiteral("пароли"));
+
+    // Start states.
+    for (const CharacterGroupInfo& info : kCharacterGroups)
+        GroupBox(info.group)->setChecked(info.onAtFirstStart);
+    otherField->SetBytes(std::string_view(kDefaultOther, sizeof kDefaultOther - 1));
+    otherField->setEnabled(false);
+    lengthField->SetValue(5);
+    countField->SetValue(10);
+
+    const auto tabCycle = TabCycle();
+    for (std::size_t i = 1; i < tabCycle.size(); ++i)
+        setTabOrder(tabCycle[i - 1], tabCycle[i]);
+    // The first tab stop has the focus when the window first becomes active.
+    tabCycle.front()->setFocus(Qt::OtherFocusReason);
+
+    connect(otherBox, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { UpdateOtherField(); }); });
+    connect(generateButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { Generate(); }); });
+    connect(helpButton, &QPushButton::clicked, this, [this] { Guarded([this] { ShowHelp(); }); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { Guarded([this] { close(); }); });
+    MarkActiveButton();
+}
+
+void MainWindow::LoadSavedChoices() {
+    outputArea->clear();
+    LoadSettings(settings_, *this);
+}
+
+void MainWindow::UpdateOtherField() {
+    otherField->setEnabled(otherBox->isChecked());
+}
+
+void MainWindow::Generate() {
+    Options options;
+    for (const CharacterGroupInfo& info : kCharacterGroups)
+        options.Set(info.group, GroupBox(info.group)->isChecked());
+    options.useOther = otherBox->isChecked();
+    if (options.useOther)
+        options.otherSymbols = otherField->Bytes();
+    const std::string pool = BuildPool(options);
+    if (pool.empty()) {
+        ShowMessage(nullptr, QStringLiteral("Выбери символы пароля!"), QMessageBox::NoIcon);
+        return;
+    }
+    // Read only now, and unclamped: a field that still has the focus hands over what it holds.
+    options.passwordCount = countField->Value();
+    options.passwordLength = lengthField->Value();
+
+    // A batch too large for the memory left is refused before anything is replaced: the output
+    // area and its passwords stay as they were.
+    const std::uint64_t needed = BatchBytesNeeded(options.passwordCount, options.passwordLength);
+    const std::optional<std::uint64_t> left = MemoryLeftToTake();
+    if (left && needed > *left) {
+        ShowMessage(nullptr, BatchTooLargeText(needed, left), QMessageBox::NoIcon);
+        return;
+    }
+    QString text;
+    bool made = false;
+    {
+        const BusyCursor busy;
+        try {
+            text = DisplayText(GenerateBatch(options, pool, *source_));
+            made = true;
+        } catch (const std::bad_alloc&) {
+            // The estimate was short: still nothing has been replaced.
+        }
+    }
+    if (!made) {
+        ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
+        return;
+    }
+    const BusyCursor busy;
+    outputArea->ShowBatch(text);
+    outputArea->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::ShowHelp() {
+    if (help_)
+        help_->ShowAndRaise();
+}
+
+void MainWindow::SaveChoices() {
+    // The per-user settings folder comes into being with the first save.
+    if (saveBox->isChecked())
+        PrepareSettingsFolder(settings_.Path());
+    SaveSettings(settings_, *this);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // Started maximised, the window fills the screen around its controls.
+    if (event->type() == QEvent::WindowStateChange)
+        KeepClientSize(*this, kClientSize);
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A desktop session that ends (log-off, shut-down) closes the window on its way out: the
+    // program then ends without the closing step, and nothing is saved, whatever the save box says.
+    if (!SessionEnding() && !Guarded([this] { SaveChoices(); })) {
+        // The save failed and was reported: the window stays open with everything as it was.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (DialogKey(*event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        // A button would click itself on Enter even with Shift held; the window decides instead.
+        if (qobject_cast<QPushButton*>(watched) && (DialogKey(key) || IsEnterKey(key.key())))
+            return true;
+        if (widget && ArrowNavigation(widget, key))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::DialogKey(const QKeyEvent& key) {
+    const bool enter = IsEnterKey(key.key());
+    if (!enter && key.key() != Qt::Key_Escape)
+        return false;
+    // Keypad Enter carries the keypad modifier; only Shift, Ctrl and Alt stop a button.
+    if (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    // Every button answers Escape; the first of them in the window's child list is Close.
+    QPushButton* button = enter ? ActiveButton() : closeButton;
+    if (!button->isEnabled() || !button->isVisibleTo(this))
+        return false;
+    button->click();
+    return true;
+}
+
+QPushButton* MainWindow::ActiveButton() const {
+    QWidget* focus = focusWidget();
+    for (QPushButton* button : {closeButton, helpButton, generateButton})
+        if (focus == button)
+            return button;
+    return generateButton;
+}
+
+void MainWindow::MarkActiveButton() {
+    QPushButton* active = ActiveButton();
+    for (QPushButton* button : {closeButton, helpButton, generateButton})
+        button->setDefault(button == active);
+}
+
+bool MainWindow::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
+    bool forward = false;
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        forward = true;
+        break;
+    default:
+        return false;
+    }
+    if (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    // The ring: the tab cycle restricted to the controls that share this one's parent.
+    QList<QWidget*> ring;
+    for (QWidget* w : TabCycle())
+        if (w == from ||
+            (w->parentWidget() == from->parentWidget() && w->isEnabled() && w->isVisibleTo(this)))
+            ring.append(w);
+    const qsizetype at = ring.indexOf(from);
+    if (at < 0 || ring.size() < 2)
+        return at >= 0;
+    const qsizetype next = (at + (forward ? 1 : ring.size() - 1)) % ring.size();
+    ring[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+std::array<QWidget*, 14> MainWindow::TabCycle() const {
+    return {groupBoxes[0], groupBoxes[1],  groupBoxes[2], groupBoxes[3], groupBoxes[4],
+            otherBox,      otherField,     lengthField,   countField,    saveBox,
+            outputArea,    generateButton, helpButton,    closeButton};
+}
+
+QCheckBox* MainWindow::Box(Flag flag) const {
+    switch (flag) {
+    case Flag::UseOther:
+        return otherBox;
+    case Flag::SaveOnExit:
+        return saveBox;
+    default:
+        // The groups' flags lead, in the group table's order.
+        return groupBoxes[static_cast<std::size_t>(flag)];
+    }
+}
+
+CountField* MainWindow::Field(Count count) const {
+    return count == Count::PasswordLength ? lengthField : countField;
+}
+
+bool MainWindow::Checked(Flag flag) const {
+    return Box(flag)->isChecked();
+}
+
+void MainWindow::SetChecked(Flag flag, bool checked) {
+    Box(flag)->setChecked(checked);
+}
+
+std::string MainWindow::OtherText() const {
+    return otherField->Bytes();
+}
+
+void MainWindow::SetOtherText(std::string_view text) {
+    otherField->SetBytes(text);
+}
+
+std::int32_t MainWindow::CountValue(Count count) const {
+    return Field(count)->Value();
+}
+
+void MainWindow::SetCountValue(Count count, std::int32_t value) {
+    Field(count)->SetValue(value);
+}
+
+} // namespace korvel
