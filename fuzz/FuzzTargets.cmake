@@ -1,8 +1,8 @@
 # Each fuzz target: its entry point, the layer its corpus replay test is named after, the sources
 # the fuzz build compiles into it (instrumented) besides the settings library, and the libraries
 # it needs. The fuzz build and the corpus replay in the ordinary tests build the same list.
-set(korvel_fuzz_targets integer_syntax profile_text profile_value settings_load cp1251
-    count_field other_symbols)
+set(korvel_fuzz_targets integer_syntax profile_text profile_value profile_content settings_load
+    cp1251 count_field other_symbols)
 
 set(korvel_fuzz_source_integer_syntax IntegerSyntaxFuzz.cpp)
 set(korvel_fuzz_layer_integer_syntax settings)
@@ -12,6 +12,10 @@ set(korvel_fuzz_layer_profile_text settings)
 
 set(korvel_fuzz_source_profile_value ProfileValueFuzz.cpp)
 set(korvel_fuzz_layer_profile_value settings)
+
+# A file's bytes in either form, code page 1251 or UTF-16LE, read, changed and written back.
+set(korvel_fuzz_source_profile_content ProfileContentFuzz.cpp)
+set(korvel_fuzz_layer_profile_content settings)
 
 # The file read path: LoadSettings with the tests' stand-in for the window's controls.
 set(korvel_fuzz_source_settings_load SettingsLoadFuzz.cpp)

@@ -5,8 +5,9 @@
 #   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
 #                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
 #                           for the log-off test, the desktop-file validators, the Debian package
-#                           tools (debian/'s build dependencies are among the build packages) and
-#                           the accessibility bus; groff and pwgen for korvel-cli
+#                           tools (debian/'s build dependencies are among the build packages),
+#                           hardening-check and the accessibility bus; groff and pwgen for
+#                           korvel-cli
 #   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
 #                           build the Windows libraries from Debian's source packages
 set -euo pipefail
@@ -34,6 +35,7 @@ test_pkgs=(
                              # other build dependencies are the build packages above)
   lintian             # checks the Debian packages in the package test
   diffoscope-minimal  # names what differs when two builds of the packages are not the same bytes
+  devscripts          # hardening-check: the programs' stack protector, FORTIFY, RELRO, PIE
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
                                                      # its reader: what a screen reader hears
 )

@@ -143,6 +143,10 @@ int CliApp::Generate(std::span<const std::string> args) {
             PasswordEntropyBits(pool, shape.length, request.everyGroup ? &groups : nullptr);
         err_ << "Стойкость одного пароля: " << Bits(bits) << " бит\n";
         err_.flush();
+        // The line was asked for: lost, it fails the run as lost passwords do, and none are
+        // made. There is nowhere left to say so.
+        if (!err_)
+            return kOutputFailed;
     }
 
     PasswordStream stream(pool, groups, shape);

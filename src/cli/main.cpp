@@ -2,12 +2,15 @@
 #include "cli/DefaultSettingsPath.h"
 #include "cli/FileSink.h"
 #include "cli/ProcessIo.h"
+#include "generation/SecretMemory.h"
 #include "generation/SecureRandom.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // Before anything in the process can hold a password.
+    korvel::DisableCoreDumps();
     korvel::PrepareStandardStreams();
     try {
         korvel::SecureRandom source;

@@ -22,8 +22,9 @@ std::error_code LastError();
 
 // The file a path names once every symbolic link on the way is followed, so that a save writes
 // the linked file and keeps the link. Nothing when the path cannot be followed to a file that
-// may be written or created: a loop of links, or on Windows a link to nothing; LastError() then
-// tells why.
+// may be written or created: a loop of links, on POSIX a link the kernel would not follow for
+// this user (another user's link in a sticky folder everyone may write, as fs.protected_symlinks
+// has it), on Windows a link to nothing. LastError() then tells why.
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path);
 
 // What a replacement needs to know of the file it replaces.

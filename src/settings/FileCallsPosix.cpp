@@ -28,12 +28,41 @@ int ProcessId() {
     return static_cast<int>(::getpid());
 }
 
+namespace {
+
+// Whether the kernel would follow this link for the process, by the rule it applies with
+// fs.protected_symlinks (on in Debian): always a link of the process's own user; in a folder
+// that is sticky and writable by everyone (/tmp), otherwise only a link of the folder's owner.
+// The save resolves links itself, so the kernel never gets to apply it there; without it a
+// link that another user plants in a shared folder would have root's save write wherever it
+// points.
+bool MayFollow(const fs::path& link) {
+    struct stat linkInfo {};
+    if (::lstat(link.c_str(), &linkInfo) != 0)
+        return false;
+    if (linkInfo.st_uid == ::geteuid())
+        return true;
+    const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return false;
+    const bool shared = (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || folderInfo.st_uid == linkInfo.st_uid;
+}
+
+} // namespace
+
 std::optional<fs::path> FollowLinks(const fs::path& path) {
     fs::path reached = path;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(reached, ec)))
             return reached;
+        // Each link on the way, in the folder it lies in.
+        if (!MayFollow(reached)) {
+            errno = EACCES; // as the kernel answers a link it will not follow
+            return std::nullopt;
+        }
         fs::path target = fs::read_symlink(reached, ec);
         if (ec) {
             errno = ec.value();
@@ -142,8 +171,10 @@ bool KeepFileFacts(int fd, const FileFacts& like) {
     // Only root may give a file away; anyone may keep a group they belong to.
     const auto owner = static_cast<uid_t>(like.owner);
     const auto group = static_cast<gid_t>(like.group);
-    if (::fchown(fd, owner, group) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), group);
+    if (::fchown(fd, owner, group) != 0) {
+        // A group the user is not in stays the user's own: not a reason to refuse the save.
+        [[maybe_unused]] const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), group);
+    }
     return ::fchmod(fd, static_cast<mode_t>(like.mode)) == 0;
 }
 

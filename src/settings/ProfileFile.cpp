@@ -25,7 +25,7 @@ ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(conte
 
 std::string ProfileSnapshot::ReadText(std::string_view section, std::string_view key,
                                       std::string_view defaultText) const {
-    if (std::optional<std::string> value = FindProfileValue(content_, section, key))
+    if (std::optional<std::string> value = content_.Find(section, key))
         return std::move(*value);
     return std::string(defaultText);
 }
@@ -62,10 +62,10 @@ void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileVa
             throw ProfileWriteError(path_, unstorable);
     }
     const auto change = [&](const std::string& old) -> std::optional<std::string> {
-        std::string content = old;
+        ProfileContent content(old);
         for (const ProfileValue& v : values)
-            content = SetProfileValue(content, section, v.key, v.value);
-        return content;
+            content.Set(section, v.key, v.value);
+        return std::move(content).Bytes();
     };
     if (const FileResult written = UpdateWholeFile(path_, change); !written)
         throw ProfileWriteError(path_, written.error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ProfileContent.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -22,7 +24,8 @@ private:
 };
 
 // One state of a profile file, read once, so that several keys read from it all see the same
-// file. A file that is missing or cannot be read holds no keys.
+// file. A file that is missing or cannot be read holds no keys. The content is the file's bytes,
+// code page 1251 or UTF-16LE with its byte order mark (ProfileContent).
 class ProfileSnapshot {
 public:
     explicit ProfileSnapshot(std::string content);
@@ -34,7 +37,7 @@ public:
     bool ReadFlag(std::string_view section, std::string_view key, bool defaultValue) const;
 
 private:
-    std::string content_;
+    ProfileContent content_;
 };
 
 // One key and the text to store in it.
@@ -44,7 +47,8 @@ struct ProfileValue {
 };
 
 // One profile (INI) file, read and written the way Windows' profile services do. Holds only the
-// path: every read goes to the file, every write reaches the file before it returns.
+// path: every read goes to the file, every write reaches the file before it returns. A file in
+// UTF-16LE is written back in UTF-16LE.
 class ProfileFile {
 public:
     explicit ProfileFile(std::filesystem::path path);

@@ -41,9 +41,11 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 // operation_not_supported. What a save guarantees:
 //
 // - A file that is a symbolic link is written through the link; the link stays. On POSIX a
-//   dangling link gets its target created; Windows refuses it. The replaced file keeps its mode,
-//   and its owner and group where the process may set them (POSIX), or its attributes and access
-//   rights (Windows). A file without write permission is left alone, as Windows does.
+//   dangling link gets its target created; Windows refuses it. On POSIX a link is followed only
+//   where the kernel would follow it (file_calls::FollowLinks); another is refused. The
+//   replaced file keeps its mode, and its owner and group where the process may set them
+//   (POSIX), or its attributes and access rights (Windows). A file without write permission is
+//   left alone, as Windows does.
 // - The new content goes to TemporaryPathFor(file), is flushed, and replaces the file in one step
 //   (a rename; ReplaceFileW on Windows); the folder is flushed after. A kill or a full disk at
 //   any point leaves the old content or the new one. Left-over temporary files of earlier saves

@@ -7,6 +7,7 @@
 #include "generation/PasswordBatch.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
+#include "support/Utf16File.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,26 @@ TEST(CliOutput, AClosedReaderEndsQuietly) {
     EXPECT_EQ(err.str(), "Стойкость одного пароля: 25.85 бит\n");
 }
 
+// A stream that takes nothing, as standard error closed or on a full disk.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char_type*, std::streamsize) override { return 0; }
+};
+
+// The strength line was asked for; lost, it fails the run as lost passwords do, before any are
+// made.
+TEST(CliOutput, ALostStrengthLineEndsWithStatusOne) {
+    ClockRandom source = FixedSource();
+    StringSink out;
+    RefusingBuffer refusing;
+    std::ostream err(&refusing);
+    CliApp app(source, out, err, [] { return std::filesystem::path(); });
+    const std::vector<std::string> args{"-c", "3", "--entropy"};
+    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(out.text, "");
+}
+
 // Settings files as the window writes them: CR LF, code page 1251.
 class SettingsFile : public testing::Test {
 protected:
@@ -456,6 +478,24 @@ INSTANTIATE_TEST_SUITE_P(
                2000,
                2}),
     [](const testing::TestParamInfo<Loaded>& info) { return std::string(info.param.name); });
+
+// As Notepad saves it as "Unicode": UTF-16LE, with characters outside the code page elsewhere.
+TEST_F(SettingsFile, ReadsAUtf16File) {
+    WriteBytes(ini, test::Utf16LeFile(u"; ✓ 🔑\r\n[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_RS=1\r\n"
+                                      u"CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+                                      u"Other=№€\r\n[Другое]\r\nx=日本\r\n"));
+    const CliRun run = Named({"--encoding", "cp1251"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
+    ASSERT_EQ(lines.size(), 40u);
+    std::set<char> seen;
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 300u);
+        seen.insert(line.begin(), line.end());
+    }
+    const std::string pool = kRuLower + "\xB9\x88";
+    EXPECT_EQ(seen, std::set<char>(pool.begin(), pool.end()));
+}
 
 TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
     Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKSimv=7\r\nKStrok=4\r\n");

@@ -29,6 +29,8 @@ struct Child {
     std::vector<std::string> args;
     fs::path program = KORVEL_CLI_PATH;
     fs::path output;            // a file for standard output; empty: a pipe read here
+    fs::path error;             // a file for standard error; empty: a pipe read here
+    bool closeError = false;    // standard error closed
     fs::path folder;            // the working folder; empty: this one
     bool ignoreSigpipe = false; // as some shells and services start their children
     bool closeAfterFirstLine = false;
@@ -77,9 +79,18 @@ Ended RunChild(const Child& c) {
                 _exit(91);
             dup2(fd, 1);
         }
-        dup2(err[1], 2);
+        if (c.error.empty()) {
+            dup2(err[1], 2);
+        } else {
+            const int fd = open(c.error.c_str(), O_WRONLY);
+            if (fd < 0)
+                _exit(93);
+            dup2(fd, 2);
+        }
         for (const int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
+        if (c.closeError)
+            close(2);
         std::signal(SIGPIPE, c.ignoreSigpipe ? SIG_IGN : SIG_DFL);
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), c.program.string());
@@ -160,6 +171,22 @@ TEST(CliProcess, AFullDiskEndsWithStatusOneAndSaysSo) {
     const Ended e = RunChild(c);
     EXPECT_EQ(Status(e), 1);
     EXPECT_EQ(e.err, "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
+}
+
+// "korvel-cli --entropy 2>/dev/full": the strength line asked for and lost fails the run, as lost
+// passwords do, and no passwords are made.
+TEST(CliProcess, ALostStrengthLineEndsWithStatusOne) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const bool closed : {false, true}) {
+        Child c;
+        c.args = {"--entropy", "--count", "3"};
+        c.error = closed ? fs::path() : fs::path("/dev/full");
+        c.closeError = closed;
+        const Ended e = RunChild(c);
+        EXPECT_EQ(Status(e), 1) << (closed ? "closed" : "/dev/full");
+        EXPECT_EQ(e.out, "") << (closed ? "closed" : "/dev/full");
+    }
 }
 
 // A portable copy of the program under another name, started from another folder, still reads

@@ -29,7 +29,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 #else
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -360,6 +362,143 @@ TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     if (!root)
         GTEST_SKIP() << "only root may give a file to another owner; mode and own owner checked";
+}
+
+// ---- Links that another user planted ------------------------------------------------------------
+// A save follows a symbolic link only where the kernel would (fs.protected_symlinks): the saving
+// user's own link always; in a folder that is sticky and writable by everyone, another user's link
+// only when the folder's owner made it. A refused link is reported as a file that cannot be
+// written, and nothing is written through it. Other users need root to be set up; the user's own
+// links are also checked above for anyone.
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kUser = 65534; // nobody
+constexpr uid_t kThird = 65533;
+
+struct LinkRuleCase {
+    const char* name;
+    uid_t saver;
+    uid_t linkOwner;
+    uid_t folderOwner; // of the folder the link lies in
+    mode_t folderMode;
+    bool dangling;
+    bool followed;
+};
+
+void PrintTo(const LinkRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Saves through `link` in a child running as `saver`: 0 saved, 1 refused with the write error
+// that names the link, anything else a fault of its own.
+int SaveAs(uid_t saver, const fs::path& link) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (saver != geteuid() &&
+            (setgroups(0, nullptr) != 0 || setgid(saver) != 0 || setuid(saver) != 0))
+            _exit(4);
+        try {
+            ProfileFile(link).WriteFlag("Option", "CB_N", false);
+            _exit(0);
+        } catch (const ProfileWriteError& e) {
+            _exit(e.what() == "Unable to write to " + Utf8(link) ? 1 : 3);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + status;
+}
+
+class LinkFolders : public testing::Test {
+protected:
+    TempFolder folder;
+    fs::path links = folder.Path() / "links";
+    fs::path targets = folder.Path() / "targets"; // anyone may save there
+    fs::path target = targets / "real.ini";
+
+    void SetUp() override {
+        if (geteuid() != kRoot)
+            GTEST_SKIP() << "links of other users and saves as another user need root";
+        fs::create_directory(links);
+        fs::create_directory(targets);
+        fs::permissions(targets, fs::perms::all);
+    }
+
+    // A link in the links folder, made by `owner`, with the folder given to `folderOwner`.
+    fs::path Link(const std::string& name, const fs::path& to, uid_t owner, uid_t folderOwner,
+                  mode_t folderMode) {
+        const fs::path link = links / name;
+        fs::create_symlink(to, link);
+        EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
+        EXPECT_EQ(chown(links.c_str(), folderOwner, folderOwner), 0);
+        EXPECT_EQ(chmod(links.c_str(), folderMode), 0);
+        return link;
+    }
+};
+
+class LinkRuleTest : public LinkFolders, public testing::WithParamInterface<LinkRuleCase> {};
+
+TEST_P(LinkRuleTest, SaveFollowsALinkOnlyWhereTheKernelWould) {
+    const LinkRuleCase& c = GetParam();
+    const std::string before = "[Option]\r\nCB_N=1\r\n";
+    if (!c.dangling) {
+        WriteBytes(target, before);
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    }
+    const fs::path link = Link("Korvel.ini", target, c.linkOwner, c.folderOwner, c.folderMode);
+
+    const int saved = SaveAs(c.saver, link);
+
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), target);
+    if (c.followed) {
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(ReadBytes(target), "[Option]\r\nCB_N=0\r\n");
+    } else {
+        EXPECT_EQ(saved, 1);
+        if (c.dangling)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        else
+            EXPECT_EQ(ReadBytes(target), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkRuleTest,
+    testing::Values(
+        LinkRuleCase{"own_link_in_a_plain_folder", kRoot, kRoot, kRoot, 0755, false, true},
+        LinkRuleCase{"own_link_in_another_users_sticky_folder", kUser, kUser, kThird, 01777, false,
+                     true},
+        LinkRuleCase{"own_dangling_link_in_a_sticky_folder", kUser, kUser, kRoot, 01777, true,
+                     true},
+        LinkRuleCase{"roots_link_in_roots_sticky_folder", kUser, kRoot, kRoot, 01777, false, true},
+        LinkRuleCase{"roots_link_in_another_users_sticky_folder", kUser, kRoot, kThird, 01777,
+                     false, false},
+        LinkRuleCase{"another_users_link_in_a_sticky_folder", kRoot, kUser, kRoot, 01777, false,
+                     false},
+        LinkRuleCase{"another_users_dangling_link_in_a_sticky_folder", kRoot, kUser, kRoot, 01777,
+                     true, false},
+        LinkRuleCase{"another_users_link_in_a_plain_folder", kRoot, kUser, kRoot, 0755, false,
+                     true},
+        LinkRuleCase{"another_users_link_in_a_folder_all_may_write_not_sticky", kRoot, kUser, kRoot,
+                     0777, false, true},
+        LinkRuleCase{"another_users_link_in_a_sticky_folder_only_its_group_may_write", kRoot, kUser,
+                     kRoot, 01775, false, true}),
+    [](const testing::TestParamInfo<LinkRuleCase>& info) { return std::string(info.param.name); });
+
+// Every link on the way counts: the user's own link that leads to another user's link in a
+// sticky folder is refused there.
+TEST_F(LinkFolders, EveryLinkOfAChainCounts) {
+    const std::string before = "[Option]\r\nCB_N=1\r\n";
+    WriteBytes(target, before);
+    const fs::path planted = Link("planted.ini", target, kUser, kRoot, 01777);
+    const fs::path own = folder.Path() / "Korvel.ini";
+    fs::create_symlink(planted, own);
+
+    EXPECT_EQ(SaveAs(kRoot, own), 1);
+    EXPECT_EQ(ReadBytes(target), before);
 }
 
 #else

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     return Bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0"
                                  "1\0");
                 },
-                Defaults}),
+                [](Choices& c) { c.saveOnExit = true; }}),
     [](const testing::TestParamInfo<OddFile>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/FakeControls.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/Utf16File.h"
 #include "support/WriteError.h"
 
 #include <gmock/gmock.h>
@@ -231,6 +232,28 @@ TEST_F(SettingsStoreTest, SaveKeepsOtherSectionsCommentsAndForeignKeys) {
                                "kstrok=10\r\nTheme=dark\r\nOther=old\r\nCB_N=1\r\nCB_LS=1\r\n"
                                "CB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\nCB_O=0\r\nCB_S=1\r\nKSimv=5\r\n"
                                "\r\n[Last]\r\nx=1");
+}
+
+// A Korvel.ini that Notepad saved as "Unicode" loads like any other and is saved back in UTF-16LE:
+// the changed line new, every other byte as it was, characters outside the code page included.
+TEST_F(SettingsStoreTest, Utf16FileLoadsAndSavesBackWithOnlyTheChangedLine) {
+    const std::u16string top = u"; Пароли ✓ 🔑\r\n[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_LB=1\r\n"
+                               u"CB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n";
+    const std::u16string bottom = u"KStrok=3\r\nOther=№€Ё@\r\n\r\n[Другое]\r\nзаметка=日本語\r\n";
+    WriteBytes(path, test::Utf16LeFile(top + u"KSimv=12\r\n" + bottom));
+
+    LoadSettings(file, controls);
+    Choices expected;
+    expected.latinLower = false;
+    expected.latinUpper = expected.russianLower = expected.useOther = expected.saveOnExit = true;
+    expected.passwordLength = "12";
+    expected.passwordCount = "3";
+    expected.otherSymbols = "\xB9\x88\xA8@";
+    EXPECT_TRUE(controls.choices == expected) << testing::PrintToString(controls.choices);
+
+    controls.choices.passwordLength = "30";
+    SaveSettings(file, controls);
+    EXPECT_EQ(ReadBytes(path), test::Utf16LeFile(top + u"KSimv=30\r\n" + bottom));
 }
 
 struct CountCase {

@@ -4,6 +4,7 @@
 #include "generation/Cp1251.h"
 #include "generation/Options.h"
 #include "generation/PasswordBatch.h"
+#include "generation/SecretMemory.h"
 #include "generation/SecureRandom.h"
 #include "settings/SettingsLocation.h"
 #include "settings/SettingsStore.h"
@@ -32,10 +33,12 @@
 #include <QStyleFactory>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace korvel {
@@ -325,12 +328,15 @@ void MainWindow::Generate() {
     bool made = false;
     {
         const BusyCursor busy;
+        std::string batch;
         try {
-            text = DisplayText(GenerateBatch(options, pool, *source_));
+            batch = GenerateBatch(options, pool, *source_);
+            text = DisplayText(batch);
             made = true;
         } catch (const std::bad_alloc&) {
             // The estimate was short: still nothing has been replaced.
         }
+        WipeSecret(batch.data(), batch.size());
     }
     if (!made) {
         ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
@@ -338,6 +344,9 @@ void MainWindow::Generate() {
     }
     const BusyCursor busy;
     outputArea->ShowBatch(text);
+    // The output area keeps its own copy; this one is wiped unless it is that copy.
+    if (text.isDetached())
+        WipeSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     outputArea->setFocus(Qt::OtherFocusReason);
 }
 

@@ -501,7 +501,7 @@ private slots:
     // Each check box has its rectangle, 177 x 17 (CB_S 280 x 17), and a click anywhere inside
     // toggles that box: right of the caption as well as on it. Points in the window; the
     // box that toggles, or none. Neighbouring boxes share one row, where the later-created lies
-    // above (CB_LS is created before CB_N).
+    // above (the Latin lower-case box is created before the digits box).
     void checkBoxClickArea_data() {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("toggled");

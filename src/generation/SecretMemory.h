@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace korvel {
+
+// The passwords live in the memory of the process that makes them; these keep them there and
+// keep them from lingering.
+
+// Turns off core dumps of the whole process, so that a crash cannot write the passwords on
+// screen, or those of an earlier batch still in freed memory, into a file. Called first thing
+// by both programs. On Linux the process is made not dumpable (no core whatever the size limit
+// or core_pattern, pipes to a crash collector included, and other processes of the user may
+// not read its memory) and the core size limit is set to 0 as well; on Windows a crash ends the
+// process before Windows Error Reporting can take a dump of it.
+void DisableCoreDumps();
+
+// Overwrites memory that held passwords before it is given back, in a way the compiler may not
+// leave out as a store to memory that is never read again.
+void WipeSecret(void* data, std::size_t size);
+
+} // namespace korvel

@@ -1,0 +1,151 @@
+#include "settings/ProfileContent.h"
+
+#include "generation/Cp1251.h"
+#include "settings/ProfileText.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+// Byte 0x98 has no character in the code page. Windows turns it into U+0098 and back, so a
+// value holding it keeps it through a UTF-16 file.
+constexpr unsigned char kNoCharacterByte = 0x98;
+constexpr char16_t kUnitFor98 = 0x0098;
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUnit(char16_t unit, std::string& out) {
+    if (unit < 0x80) {
+        out.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+// The unit whose form starts at `at`, which then moves past it. The text holds only forms that
+// AppendUnit made, and the text rules cut it only at ASCII bytes, so every form is whole; a
+// byte that starts none stands for itself.
+char16_t NextUnit(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[i]));
+    };
+    const unsigned lead = byte(at);
+    if (lead >= 0xC0 && lead < 0xE0 && at + 1 < text.size()) {
+        const unsigned unit = ((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F);
+        at += 2;
+        return static_cast<char16_t>(unit);
+    }
+    if (lead >= 0xE0 && at + 2 < text.size()) {
+        const unsigned unit =
+            ((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
+        at += 3;
+        return static_cast<char16_t>(unit);
+    }
+    at += 1;
+    return static_cast<char16_t>(lead);
+}
+
+// Code-page-1251 bytes in the form the UTF-16 text is held in.
+std::string Wide(std::string_view cp1251) {
+    const std::u16string units = DecodeCp1251(cp1251);
+    std::string out;
+    out.reserve(units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool noCharacter = static_cast<unsigned char>(cp1251[i]) == kNoCharacterByte;
+        AppendUnit(noCharacter ? kUnitFor98 : units[i], out);
+    }
+    return out;
+}
+
+// The held form back as code-page-1251 bytes; a character the code page lacks, a surrogate pair
+// as one, becomes '?'.
+std::string Narrow(std::string_view wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t at = 0; at < wide.size();) {
+        const char16_t unit = NextUnit(wide, at);
+        if (IsHighSurrogate(unit) && at < wide.size()) {
+            std::size_t next = at;
+            if (IsLowSurrogate(NextUnit(wide, next)))
+                at = next;
+        }
+        if (unit == kUnitFor98)
+            out.push_back(static_cast<char>(kNoCharacterByte));
+        else
+            out.push_back(EncodeCp1251Char(unit).value_or('?'));
+    }
+    return out;
+}
+
+} // namespace
+
+ProfileContent::ProfileContent(std::string bytes) {
+    if (!bytes.starts_with(kUtf16Mark)) {
+        text_ = std::move(bytes);
+        return;
+    }
+    utf16_ = true;
+    const std::string_view units = std::string_view(bytes).substr(kUtf16Mark.size());
+    text_.reserve(units.size() / 2);
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(units[i]);
+        const auto high = static_cast<unsigned char>(units[i + 1]);
+        AppendUnit(static_cast<char16_t>(low | (high << 8)), text_);
+    }
+    if (units.size() % 2 != 0)
+        oddByte_.push_back(units.back());
+}
+
+std::optional<std::string> ProfileContent::Find(std::string_view section,
+                                                std::string_view key) const {
+    if (!utf16_)
+        return FindProfileValue(text_, section, key);
+    std::optional<std::string> value = FindProfileValue(text_, Wide(section), Wide(key));
+    if (value)
+        value = Narrow(*value);
+    return value;
+}
+
+void ProfileContent::Set(std::string_view section, std::string_view key, std::string_view value) {
+    text_ = utf16_ ? SetProfileValue(text_, Wide(section), Wide(key), Wide(value))
+                   : SetProfileValue(text_, section, key, value);
+}
+
+std::string ProfileContent::Bytes() const& {
+    if (!utf16_)
+        return text_;
+    std::string bytes;
+    bytes.reserve(kUtf16Mark.size() + text_.size() * 2 + oddByte_.size());
+    bytes.append(kUtf16Mark);
+    for (std::size_t at = 0; at < text_.size();) {
+        const char16_t unit = NextUnit(text_, at);
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    bytes.append(oddByte_);
+    return bytes;
+}
+
+std::string ProfileContent::Bytes() && {
+    if (!utf16_)
+        return std::move(text_);
+    return static_cast<const ProfileContent&>(*this).Bytes();
+}
+
+} // namespace korvel
