@@ -4,7 +4,10 @@
 # (the source brings QTEST_MAIN). GUI tests run on Qt's offscreen platform, so they need no display;
 # the Windows build's run on the real windows platform under wine, whose windows need an X server
 # (scripts/windows.sh gives them Xvfb).
-find_package(GTest REQUIRED)
+# Only a build with its tests needs GoogleTest: the Debian package is built without it.
+if(KORVEL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 
 function(korvel_add_test name)
   cmake_parse_arguments(T "GTEST;QTTEST;GUI" "" "SOURCES;LIBS" ${ARGN})

@@ -5,7 +5,8 @@
 #   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
 #                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
 #                           for the log-off test, the desktop-file validators, the Debian package
-#                           tools, hardening-check and the accessibility bus; groff and pwgen for
+#                           tools (debian/'s build dependencies are among the build packages),
+#                           hardening-check and the accessibility bus; groff and pwgen for
 #                           korvel-cli
 #   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
 #                           build the Windows libraries from Debian's source packages
@@ -30,8 +31,10 @@ test_pkgs=(
   llvm                                          # llvm-rc compiles the Windows resources in a test
   groff-base                                    # checks korvel-cli's manual page
   pwgen                                         # the peer korvel-cli's benchmark measures against
-  dpkg-dev            # dpkg-shlibdeps: CPack computes the Debian package's library dependencies
-  lintian             # checks the Debian package in the package test
+  build-essential debhelper  # dpkg-buildpackage and dh build the Debian packages (debian/; their
+                             # other build dependencies are the build packages above)
+  lintian             # checks the Debian packages in the package test
+  diffoscope-minimal  # names what differs when two builds of the packages are not the same bytes
   devscripts          # hardening-check: the programs' stack protector, FORTIFY, RELRO, PIE
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi  # a session bus, the accessibility bus and
                                                      # its reader: what a screen reader hears

@@ -36,8 +36,8 @@ std::string Quoted(const std::filesystem::path& path) {
 // first save, and then the first-start choices stand.
 Options LoadChoices(const std::filesystem::path& path, bool named, Options options) {
     if (path.empty())
-        throw UsageError("--settings: не удалось найти папку программы; укажите файл: "
-                         "--settings=ФАЙЛ");
+        throw UsageError("--settings: не удалось найти файл настроек окна (ни папку программы, ни "
+                         "папку настроек пользователя); укажите файл: --settings=ФАЙЛ");
     if (named) {
         std::error_code error;
         const auto status = std::filesystem::status(path, error);
@@ -99,6 +99,8 @@ int CliApp::Generate(std::span<const std::string> args) {
     const CliRequest request = ParseCommandLine(args);
     if (request.help)
         return Finish(out_.Write(CliHelpText()));
+    if (request.version)
+        return Finish(out_.Write(CliVersionText()));
 
     // The window's first-start choices, then its settings file, then what the command line
     // names.

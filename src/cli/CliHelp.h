@@ -7,4 +7,7 @@ namespace korvel {
 // The text of --help, UTF-8, one line break (LF) after each line.
 std::string_view CliHelpText();
 
+// The text of --version: the program's name and the project's version, on one line.
+std::string_view CliVersionText();
+
 } // namespace korvel

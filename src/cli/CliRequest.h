@@ -15,6 +15,7 @@ enum class OutputEncoding { Utf8, Cp1251 };
 // What the command line asked for, before the settings file and the defaults fill the gaps.
 struct CliRequest {
     bool help = false;
+    bool version = false;
 
     // Set when any group or the other-symbols text was named: the named ones then replace
     // the groups of the settings file or of the first start.

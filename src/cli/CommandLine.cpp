@@ -19,6 +19,7 @@ namespace {
 
 enum class Id {
     Help,
+    Version,
     Group,
     Other,
     Length,
@@ -58,6 +59,7 @@ static_assert(kMaxWords == 1000, "kWordsExpects names the most words");
 
 constexpr auto kPlainOptions = std::to_array<Option>({
     {Id::Help, "help", 'h', Takes::Nothing, {}},
+    {Id::Version, "version", 0, Takes::Nothing, {}},
     {Id::Other, "other", 'o', Takes::Value, "текст из символов кодовой страницы 1251"},
     {Id::Length, "length", 'L', Takes::Value, kLengthExpects},
     {Id::Count, "count", 'c', Takes::Value, kCountExpects},
@@ -195,6 +197,9 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
     switch (option.id) {
     case Id::Help:
         request.help = true;
+        return;
+    case Id::Version:
+        request.version = true;
         return;
     case Id::Group:
         request.groups[IndexOf(option.group)] = request.groupsGiven = true;

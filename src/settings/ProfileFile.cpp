@@ -48,6 +48,10 @@ ProfileSnapshot ProfileFile::Snapshot() const {
 }
 
 void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileValue> values) {
+    // No path is no file (an installed copy that found no folder of the account): nothing may
+    // land in the working folder instead.
+    if (path_.empty())
+        throw ProfileWriteError(path_, std::make_error_code(std::errc::no_such_file_or_directory));
     // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
     // is refused before the file is touched.
     const auto unstorable = std::make_error_code(std::errc::invalid_argument);

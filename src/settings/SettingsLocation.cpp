@@ -104,39 +104,20 @@ std::optional<fs::path> PerUserSettingsPath(SettingsConvention convention,
 
 fs::path ChooseSettingsPath(const ProgramFolderFacts& program,
                             const std::optional<fs::path>& perUser) {
-    // A file that is there is the one to use, even one that cannot be written: saving then says
-    // so and the user decides, rather than choices silently going elsewhere.
-    if (program.settingsFileExists || program.folderWritable || !perUser)
+    if (program.portable)
         return SettingsPathIn(program.folder);
-    return *perUser;
+    // An installed copy never falls back on its own folder: with no folder of the account there is
+    // no file at all, and saving says so.
+    return perUser.value_or(fs::path());
 }
 
 ProgramFolderFacts LookAtProgramFolder(const fs::path& folder) {
-    ProgramFolderFacts facts{folder, false, false};
-    const fs::path file = SettingsPathIn(folder);
     std::error_code error;
     // Anything by that name counts, a dangling link included: it is what the user put there.
-    facts.settingsFileExists =
-        fs::symlink_status(file, error).type() != fs::file_type::not_found && !error;
-#ifdef _WIN32
-    // A folder's read-only attribute says nothing about who may write into it; only trying does.
-    // The probe is deleted when its handle closes, so nothing is left behind even on a crash.
-    const fs::path probe =
-        fs::path(file).concat(L"." + std::to_wstring(GetCurrentProcessId()) + L".probe");
-    const HANDLE handle = CreateFileW(
-        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        facts.folderWritable = true;
-    } else {
-        facts.folderWritable = GetLastError() == ERROR_FILE_EXISTS;
-    }
-#else
-    // Creating a file takes write and search access to the folder; a read-only mount says no too.
-    facts.folderWritable = ::access(folder.c_str(), W_OK | X_OK) == 0;
-#endif
-    return facts;
+    const bool marked = fs::symlink_status(folder / kPortableMarkerName, error).type() !=
+                            fs::file_type::not_found &&
+                        !error;
+    return ProgramFolderFacts{folder, marked};
 }
 
 std::optional<std::string> NativeEnvironment(std::string_view name) {
@@ -181,9 +162,9 @@ std::optional<std::string> NativeEnvironment(std::string_view name) {
 
 fs::path SettingsPathFor(const fs::path& programFolder) {
     const ProgramFolderFacts facts = LookAtProgramFolder(programFolder);
-    // The environment is only asked when the folder beside the program will not do.
+    // The environment is only asked for an installed copy.
     std::optional<fs::path> perUser;
-    if (!facts.settingsFileExists && !facts.folderWritable)
+    if (!facts.portable)
         perUser = PerUserSettingsPath(kNativeSettingsConvention, NativeEnvironment);
     return ChooseSettingsPath(facts, perUser);
 }

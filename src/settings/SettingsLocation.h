@@ -10,15 +10,19 @@ namespace korvel {
 
 // Where Korvel.ini lives.
 //
-// The portable rule comes first: the file beside the program, shared by every copy started from
-// that folder, whenever that file exists (whatever its permissions) or can be created there. Only
-// when neither holds, as for a copy installed into /usr/bin, does the per-user file that the
-// platform names take its place:
+// A portable copy, one whose folder holds the marker file Korvel.portable (the portable zip, the
+// build tree), keeps the file beside the program, shared by every copy started from that folder.
+// Any other copy is an installed one and keeps each account's choices in that account's own
+// folder, never in the program's, whoever runs it: root or an administrator could write beside
+// the program, and would then hand their choices to every user and leave a file no package owns.
 //   Linux and the like  $XDG_CONFIG_HOME/Korvel/Korvel.ini, or ~/.config/Korvel/Korvel.ini when
 //                       the variable is unset, empty or not an absolute path
 //   Windows             %APPDATA%\Korvel\Korvel.ini
-// With no per-user folder to be found either, the file beside the program is kept, and saving
-// then reports that it cannot be written, as before.
+// With no folder of the account to be found, an installed copy has no settings file: it starts
+// with the first-start choices, and saving reports that it cannot write.
+
+// The marker file's name, beside the program.
+inline constexpr std::string_view kPortableMarkerName = "Korvel.portable";
 
 // Which platform's convention names the per-user file.
 enum class SettingsConvention { Xdg, WindowsAppData };
@@ -37,27 +41,26 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 // What the rule looks at beside the program.
 struct ProgramFolderFacts {
     std::filesystem::path folder; // the folder of the running executable
-    bool settingsFileExists;      // something named Korvel.ini is there, writable or not
-    bool folderWritable;          // a new file could be created there
+    bool portable;                // the marker is there
 };
 
 // The per-user file under the convention, or nothing when the environment names no folder for it.
 std::optional<std::filesystem::path> PerUserSettingsPath(SettingsConvention convention,
                                                          const EnvironmentLookup& environment);
 
-// The rule itself, on given facts.
+// The rule itself, on given facts. An empty path when an installed copy has no per-user file.
 std::filesystem::path ChooseSettingsPath(const ProgramFolderFacts& program,
                                          const std::optional<std::filesystem::path>& perUser);
 
-// The facts of the real folder: whether Korvel.ini is there and whether the folder takes a new
-// file (on POSIX access(W_OK | X_OK); on Windows a probe file that is deleted on closing, since
-// the folder's attributes say nothing about its access rights). Nothing is left behind.
+// The facts of the real folder: whether anything named Korvel.portable is there. Whether the
+// folder could be written plays no part.
 ProgramFolderFacts LookAtProgramFolder(const std::filesystem::path& folder);
 
 // The process's own environment, with the user database standing in for an unset HOME.
 std::optional<std::string> NativeEnvironment(std::string_view name);
 
-// The whole rule for a running program: where its settings file is, given its own folder.
+// The whole rule for a running program: where its settings file is, given its own folder; empty
+// when there is none (see above).
 std::filesystem::path SettingsPathFor(const std::filesystem::path& programFolder);
 
 // Run right before a save: creates the folders the settings file is to lie in when they are

@@ -348,9 +348,10 @@ TEST(CliOutput, HelpIsRussianOnStandardOutput) {
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with("Использование: korvel-cli [КЛЮЧИ]\n")) << run.out;
         for (const char* named :
-             {"--digits", "--lower", "--upper", "--ru-lower", "--ru-upper", "--other", "--length",
-              "--count", "--settings", "--encoding", "--crlf", "--every-group", "--entropy",
-              "--exclude", "--no-similar", "--min", "--words", "--wordlist", "--separator"})
+             {"--digits", "--lower",       "--upper",    "--ru-lower",  "--ru-upper",
+              "--other",  "--length",      "--count",    "--settings",  "--encoding",
+              "--crlf",   "--every-group", "--entropy",  "--exclude",   "--no-similar",
+              "--min",    "--words",       "--wordlist", "--separator", "--version"})
             EXPECT_NE(run.out.find(named), std::string::npos) << named;
     }
 }
@@ -419,6 +420,18 @@ TEST(CliOutput, EveryPasswordMeetsItsMinimums) {
         EXPECT_GE(count([](char c) { return c >= 'A' && c <= 'Z'; }), 3) << line;
         EXPECT_GE(count([](char c) { return c == '#' || c == '5'; }), 2) << line;
     }
+}
+
+// The name and the version on one line, whatever else is asked for; --help still comes first.
+TEST(CliOutput, VersionIsTheNameAndTheVersionOnOneLine) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"-d", "--version", "--count", "5"}, {"--entropy", "--version"}}) {
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "korvel-cli " KORVEL_VERSION "\n");
+    }
+    EXPECT_TRUE(RunCli({"--version", "--help"}).out.starts_with("Использование:"));
 }
 
 struct WrongUse {
@@ -501,9 +514,11 @@ INSTANTIATE_TEST_SUITE_P(
         WrongUse{"settings_folder", {"--settings", "/"}, "--settings: «/» - не файл"},
         WrongUse{
             "settings_empty_name", {"--settings="}, "--settings: ожидается путь к файлу настроек"},
-        WrongUse{"settings_no_program_folder",
+        WrongUse{"version_with_value", {"--version=2"}, "ключ --version не принимает значения"},
+        WrongUse{"version_has_no_short_letter", {"-V"}, "неизвестный ключ «-V»"},
+        WrongUse{"settings_no_default_file",
                  {"--settings"},
-                 "--settings: не удалось найти папку программы"},
+                 "--settings: не удалось найти файл настроек окна"},
         WrongUse{"exclude_not_utf8", {"-x", "\xFF"}, "--exclude: текст не в кодировке UTF-8"},
         WrongUse{"exclusions_leave_nothing",
                  {"-d", "-x", "0123456789"},

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #endif
 
 #include <filesystem>
@@ -34,6 +35,7 @@ struct Child {
     bool ignoreSigpipe = false; // as some shells and services start their children
     bool closeAfterFirstLine = false;
     unsigned alarmSeconds = 0; // the child is killed by SIGALRM if it runs longer
+    std::vector<std::pair<std::string, std::string>> environment; // set in the child
 };
 
 struct Ended {
@@ -68,6 +70,8 @@ Ended RunChild(const Child& c) {
     if (pid == 0) {
         if (!c.folder.empty() && chdir(c.folder.c_str()) != 0)
             _exit(90);
+        for (const auto& [name, value] : c.environment)
+            setenv(name.c_str(), value.c_str(), 1);
         if (c.output.empty()) {
             dup2(out[1], 1);
         } else {
@@ -127,6 +131,13 @@ TEST(CliProcess, HelpEndsWithStatusZero) {
     const Ended e = RunArgs({"--help"});
     EXPECT_EQ(Status(e), 0);
     EXPECT_TRUE(e.out.starts_with("Использование: korvel-cli")) << e.out;
+    EXPECT_EQ(e.err, "");
+}
+
+TEST(CliProcess, VersionEndsWithStatusZero) {
+    const Ended e = RunArgs({"--version"});
+    EXPECT_EQ(Status(e), 0);
+    EXPECT_TRUE(e.out.starts_with("korvel-cli ")) << e.out;
     EXPECT_EQ(e.err, "");
 }
 
@@ -206,13 +217,15 @@ TEST(CliProcess, ALostStrengthLineEndsWithStatusOne) {
     }
 }
 
-// A copy of the program under another name, started from another folder, still reads the
-// Korvel.ini beside itself.
+// A portable copy of the program under another name, started from another folder, still reads
+// the Korvel.ini beside itself.
 TEST(CliProcess, ABareSettingsOptionReadsKorvelIniBesideTheProgram) {
     const test::TempFolder programFolder;
     const test::TempFolder elsewhere;
     const fs::path copy = programFolder.Path() / "passwords";
     fs::copy_file(KORVEL_CLI_PATH, copy);
+    fs::copy_file(fs::path(KORVEL_CLI_PATH).parent_path() / "Korvel.portable",
+                  programFolder.Path() / "Korvel.portable");
     test::WriteBytes(programFolder.Path() / "Korvel.ini",
                      "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=8\r\nKStrok=3\r\n");
     test::WriteBytes(elsewhere.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
@@ -228,6 +241,28 @@ TEST(CliProcess, ABareSettingsOptionReadsKorvelIniBesideTheProgram) {
         EXPECT_EQ(e.out.substr(at, 8).find_first_not_of("0123456789"), std::string::npos) << e.out;
         EXPECT_EQ(e.out[at + 8], '\n');
     }
+}
+
+// An installed copy (no portable marker) reads the window's per-user file, not a Korvel.ini that
+// lies beside it, though its folder could be written.
+TEST(CliProcess, AnInstalledCopyReadsTheAccountsFile) {
+    const test::TempFolder programFolder;
+    const test::TempFolder config;
+    const fs::path copy = programFolder.Path() / "korvel-cli";
+    fs::copy_file(KORVEL_CLI_PATH, copy);
+    test::WriteBytes(programFolder.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
+    fs::create_directory(config.Path() / "Korvel");
+    test::WriteBytes(config.Path() / "Korvel" / "Korvel.ini",
+                     "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=4\r\nKStrok=2\r\n");
+
+    Child c;
+    c.args = {"--settings"};
+    c.program = copy;
+    c.environment = {{"XDG_CONFIG_HOME", config.Path().string()}};
+    const Ended e = RunChild(c);
+    ASSERT_EQ(Status(e), 0) << e.err;
+    EXPECT_EQ(e.out.size(), 10u) << e.out; // 2 passwords of 4 digits
+    EXPECT_EQ(e.out.find_first_not_of("0123456789\n"), std::string::npos) << e.out;
 }
 
 #endif

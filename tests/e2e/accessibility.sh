@@ -22,6 +22,8 @@ if [ -z "${KORVEL_A11Y_INSIDE:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp "$program" "$work/Korvel"
+  # Portable, as in the build tree: no account's saved choices can change what is heard.
+  cp "$(dirname "$program")/Korvel.portable" "$work/"
   # A bus and an X server of this run's own; both end with it.
   KORVEL_A11Y_INSIDE=1 timeout 120 dbus-run-session -- \
     xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$work/Korvel" 2>"$work/stderr" ||

@@ -11,8 +11,8 @@ need_tools() {
   done
 }
 
-# in_own_x_server SCRIPT PROGRAM [ARGS...]: run from outside, copies the program into a scratch
-# folder (so its Korvel.ini is this run's alone), runs SCRIPT again under a fresh Xvfb screen of
+# in_own_x_server SCRIPT PROGRAM [ARGS...]: run from outside, copies the program with its portable
+# marker into a scratch folder (so its Korvel.ini is this run's alone), runs SCRIPT again under a fresh Xvfb screen of
 # 1024 x 768 with the copy and ARGS, and exits with its code. Run from inside, it returns.
 in_own_x_server() {
   [ -n "${KORVEL_X_INSIDE:-}" ] && return 0
@@ -21,6 +21,7 @@ in_own_x_server() {
   work=$(mktemp -d)
   trap "rm -rf '$work'" EXIT
   cp "$program" "$work/Korvel"
+  cp "$(dirname "$program")/Korvel.portable" "$work/"
   KORVEL_X_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$script" "$work/Korvel" "$@"
   exit $?
 }

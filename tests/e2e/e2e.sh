@@ -26,7 +26,8 @@ if [ -z "${KORVEL_E2E_INSIDE:-}" ] && [ -n "$settings" ]; then
   KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$settings"
   exit $?
 elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
-  # The program goes into a folder of its own, so its Korvel.ini is this run's alone.
+  # The program goes into a folder of its own, so its Korvel.ini is this run's alone; the
+  # portable marker goes with it, so that it keeps its choices there.
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   if [ ${#run[@]} -gt 0 ]; then
@@ -36,6 +37,7 @@ elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
     cp "$program" "$work/Korvel"
     copy=$work/Korvel
   fi
+  [ -e "$work/Korvel.portable" ] || cp "$(dirname "$program")/Korvel.portable" "$work/"
   KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$copy"
   exit $?
 fi

@@ -19,14 +19,17 @@ set(expected
   usr/share/icons/hicolor/32x32/apps/org.example.Korvel.png
   usr/share/icons/hicolor/48x48/apps/org.example.Korvel.png
   usr/share/icons/hicolor/256x256/apps/org.example.Korvel.png
-  usr/share/man/man1/Korvel.1.gz
-  usr/share/doc/korvel/copyright
-  usr/share/doc/korvel/changelog.gz)
+  usr/share/man/man1/Korvel.1.gz)
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${DEST}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+# An installed copy keeps its choices per user: the portable marker stays in the build tree.
+file(GLOB_RECURSE marker ${DEST}/*Korvel.portable)
+if(marker)
+  message(FATAL_ERROR "installed a portable marker: ${marker}")
+endif()
 
 # The desktop entry starts the installed program by the name it was installed under.
 file(STRINGS ${DEST}/usr/share/applications/org.example.Korvel.desktop exec REGEX "^Exec=")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The two Windows deliverables, made by CPack from the install rules and tried under wine:
-#   zip        every file the programs load is in it; unpacked, korvel-cli.exe runs there with
-#              nothing else on the search path, and Korvel.exe is driven by e2e.sh as a user
-#              would, keeping its settings beside itself
-#   installer  a silent install into Program Files with a Start-menu entry and an uninstaller;
-#              the installed Korvel.exe keeps its settings per user; a silent uninstall removes
-#              the program and leaves those settings
+#   zip        every file the programs load is in it, and the portable marker; unpacked,
+#              korvel-cli.exe runs there with nothing else on the search path, and Korvel.exe is
+#              driven by e2e.sh as a user would, keeping its settings beside itself
+#   installer  a silent install into Program Files with a Start-menu entry and an uninstaller,
+#              without the marker; the installed Korvel.exe keeps its settings per user though
+#              Program Files can be written (as for an elevated administrator: wine enforces no
+#              access rights); a silent uninstall removes the program and leaves those settings
 # Runs in a prefix of its own beside the caller's ($WINEPREFIX-packages, made on first use): wine's
 # desktop process, which hands the clipboard to X, must belong to the X server of each run, and
 # in the caller's prefix it may still serve another test's.
@@ -65,6 +66,7 @@ for file in "${expected[@]}"; do
   grep -qxF "$top/$file" <<<"$listing" || fail "the zip lacks $file: $listing"
 done
 grep -qi 'Korvel.ini$' <<<"$listing" && fail "the zip carries a Korvel.ini"
+grep -qxF "$top/Korvel.portable" <<<"$listing" || fail "the zip lacks the portable marker Korvel.portable"
 echo "zip: $(basename "$zip"), $(stat -c %s "$zip") bytes:"
 unzip -Z1 "$zip" | grep -v '/$' | sed 's/^/  /'
 
@@ -91,38 +93,29 @@ rm -rf "$installed"
 for file in "${expected[@]}" Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
+[ -e "$installed/Korvel.portable" ] && fail "the installer put the portable marker into $installed"
 menu=$(find "$(unix_path 'C:\ProgramData')" "$appdata/.." -iname 'Korvel.lnk' 2>/dev/null | head -n 1)
 [ -n "$menu" ] || fail "no Start-menu entry Korvel.lnk"
 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvel' </dev/null \
   >/dev/null 2>&1 || fail "no entry in the list of installed programs"
 echo "installer: installed into $installed, Start-menu entry $menu"
 
-# Windows gives Program Files access rights that keep users from writing there; wine does not
-# enforce access rights, so the folder is made immutable instead where the file system allows
-# (root with chattr). The installed copy then keeps its choices in %APPDATA%\Korvel.
-rc=0
-per_user=
-if chattr +i "$installed" 2>/dev/null; then
-  per_user=yes
-  fresh_wine
-  "$e2e" "$installed/Korvel.exe" "$appdata/Korvel/Korvel.ini" || rc=$?
-  fresh_wine
-  chattr -i "$installed"
-  [ $rc -eq 0 ] || fail "the installed Korvel.exe"
-  [ -e "$installed/Korvel.ini" ] && fail "the installed copy wrote Korvel.ini into Program Files"
-  echo "installer: the installed copy keeps its choices in %APPDATA%\\Korvel\\Korvel.ini"
-else
-  echo "installer: per-user settings not tried (the install folder cannot be made read-only here)"
-fi
+# Wine enforces no access rights, so Program Files can be written here, as it can by an elevated
+# administrator on Windows: the installed copy must keep its choices in %APPDATA%\Korvel all the
+# same, and write nothing beside itself.
+[ -w "$installed" ] || fail "$installed cannot be written: the case of an administrator is not tried"
+fresh_wine
+"$e2e" "$installed/Korvel.exe" "$appdata/Korvel/Korvel.ini" || fail "the installed Korvel.exe"
+fresh_wine
+[ -e "$installed/Korvel.ini" ] && fail "the installed copy wrote Korvel.ini into Program Files"
+echo "installer: the installed copy keeps its choices in %APPDATA%\\Korvel\\Korvel.ini"
 
 "$wine" "$installed/Uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller ended with $?"
 "$wineserver" -w </dev/null
 for _ in $(seq 50); do [ -e "$installed/Korvel.exe" ] || break; sleep 0.2; done
 [ -e "$installed/Korvel.exe" ] && fail "the uninstaller left Korvel.exe"
 [ -e "$menu" ] && fail "the uninstaller left the Start-menu entry"
-if [ $rc -eq 0 ] && [ -n "$per_user" ]; then
-  [ -f "$appdata/Korvel/Korvel.ini" ] || fail "the uninstaller removed the user's settings"
-  rm -rf "$appdata/Korvel"
-fi
+[ -f "$appdata/Korvel/Korvel.ini" ] || fail "the uninstaller removed the user's settings"
+rm -rf "$appdata/Korvel"
 echo "installer: uninstalled"
 echo "passed"

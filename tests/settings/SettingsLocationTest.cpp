@@ -12,9 +12,13 @@
 #include <ostream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace korvel {
@@ -43,12 +47,6 @@ fs::path FromUtf8(const std::string& text) {
 fs::path KorvelFileIn(const std::string& folder) {
     return (FromUtf8(folder) / "Korvel" / "Korvel.ini").make_preferred();
 }
-
-#ifndef _WIN32
-bool RunningAsRoot() {
-    return ::geteuid() == 0;
-}
-#endif
 
 // ---- PerUserSettingsPath ------------------------------------------------------------------------
 
@@ -139,12 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- ChooseSettingsPath -------------------------------------------------------------------------
 
-enum class Where { BesideProgram, PerUser };
+enum class Where { BesideProgram, PerUser, Nowhere };
 
 struct ChooseCase {
     const char* name;
-    bool fileExists;
-    bool folderWritable;
+    bool portable;
     bool perUserKnown;
     Where expected;
 };
@@ -155,27 +152,35 @@ void PrintTo(const ChooseCase& c, std::ostream* os) {
 
 class ChooseSettingsPathTest : public testing::TestWithParam<ChooseCase> {};
 
-TEST_P(ChooseSettingsPathTest, PortableRuleFirst) {
+TEST_P(ChooseSettingsPathTest, OnlyAPortableCopyKeepsItsFileBesideItself) {
     const ChooseCase& c = GetParam();
     const fs::path folder = fs::path("opt") / "korvel" / "bin";
     const fs::path perUser = fs::path("home") / "anna" / ".config" / "Korvel" / "Korvel.ini";
-    const ProgramFolderFacts facts{folder, c.fileExists, c.folderWritable};
+    const ProgramFolderFacts facts{folder, c.portable};
     const fs::path chosen =
         ChooseSettingsPath(facts, c.perUserKnown ? std::optional(perUser) : std::nullopt);
-    EXPECT_EQ(chosen, c.expected == Where::PerUser ? perUser : SettingsPathIn(folder));
+    switch (c.expected) {
+    case Where::BesideProgram:
+        EXPECT_EQ(chosen, SettingsPathIn(folder));
+        break;
+    case Where::PerUser:
+        EXPECT_EQ(chosen, perUser);
+        break;
+    case Where::Nowhere:
+        EXPECT_TRUE(chosen.empty()) << chosen.string();
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChooseSettingsPathTest,
     testing::Values(
-        // exists, writable, per-user folder known
-        ChooseCase{"file_in_writable_folder", true, true, true, Where::BesideProgram},
-        ChooseCase{"no_file_writable_folder", false, true, true, Where::BesideProgram},
-        // A file there that cannot be written stays the file: saving reports it, as before.
-        ChooseCase{"file_in_unwritable_folder", true, false, true, Where::BesideProgram},
-        ChooseCase{"installed_copy", false, false, true, Where::PerUser},
-        ChooseCase{"installed_copy_without_home", false, false, false, Where::BesideProgram},
-        ChooseCase{"portable_without_home", false, true, false, Where::BesideProgram}),
+        // portable, per-user folder known
+        ChooseCase{"portable", true, true, Where::BesideProgram},
+        ChooseCase{"portable_without_home", true, false, Where::BesideProgram},
+        ChooseCase{"installed", false, true, Where::PerUser},
+        // Never the program's folder for an installed copy, not even as a last resort.
+        ChooseCase{"installed_without_home", false, false, Where::Nowhere}),
     [](const testing::TestParamInfo<ChooseCase>& info) { return std::string(info.param.name); });
 
 // ---- The real folder ----------------------------------------------------------------------------
@@ -185,107 +190,105 @@ protected:
     TempFolder folder;
 
     bool FolderIsEmpty() const { return fs::is_empty(folder.Path()); }
+    void MarkPortable(const fs::path& where) const { WriteBytes(where / "Korvel.portable", ""); }
 };
 
-TEST_F(ProgramFolderTest, EmptyWritableFolder) {
+TEST_F(ProgramFolderTest, TheMarkerMakesAFolderPortableWhateverItIs) {
+    EXPECT_FALSE(LookAtProgramFolder(folder.Path()).portable);
+    EXPECT_TRUE(FolderIsEmpty()) << "looking left something behind";
+    MarkPortable(folder.Path());
     const ProgramFolderFacts facts = LookAtProgramFolder(folder.Path());
     EXPECT_EQ(facts.folder, folder.Path());
-    EXPECT_FALSE(facts.settingsFileExists);
-    EXPECT_TRUE(facts.folderWritable);
-    EXPECT_TRUE(FolderIsEmpty()) << "looking left something behind";
-    EXPECT_EQ(SettingsPathFor(folder.Path()), SettingsPathIn(folder.Path()));
-    EXPECT_TRUE(FolderIsEmpty()) << "choosing the path created a file";
-}
-
-TEST_F(ProgramFolderTest, ExistingFileCountsWhateverItIs) {
-    WriteBytes(folder.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\n");
-    EXPECT_TRUE(LookAtProgramFolder(folder.Path()).settingsFileExists);
+    EXPECT_TRUE(facts.portable);
 
     TempFolder other;
-    fs::create_directory(other.Path() / "Korvel.ini");
-    EXPECT_TRUE(LookAtProgramFolder(other.Path()).settingsFileExists);
+    fs::create_directory(other.Path() / "Korvel.portable");
+    EXPECT_TRUE(LookAtProgramFolder(other.Path()).portable);
 #ifndef _WIN32
     TempFolder third;
-    fs::create_symlink(third.Path() / "nowhere", third.Path() / "Korvel.ini");
-    EXPECT_TRUE(LookAtProgramFolder(third.Path()).settingsFileExists);
+    fs::create_symlink(third.Path() / "nowhere", third.Path() / "Korvel.portable");
+    EXPECT_TRUE(LookAtProgramFolder(third.Path()).portable);
 #endif
+    EXPECT_FALSE(LookAtProgramFolder(folder.Path() / "gone").portable);
 }
 
-// Root may write anywhere, so folders that cannot take a file are made by their shape here.
-TEST_F(ProgramFolderTest, FolderThatCannotTakeAFile) {
-    const fs::path missing = folder.Path() / "gone";
-    EXPECT_FALSE(LookAtProgramFolder(missing).folderWritable);
-    EXPECT_FALSE(LookAtProgramFolder(missing).settingsFileExists);
-    const fs::path notAFolder = folder.Path() / "file";
-    WriteBytes(notAFolder, "x");
-    EXPECT_FALSE(LookAtProgramFolder(notAFolder).folderWritable);
-}
-
-#ifndef _WIN32
+// The environment of the process, changed for one test and put back after it.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
+        Set(value);
     }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+    ~ScopedEnvironment() { Set(old_); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    void Set(const std::optional<std::string>& value) const {
+#ifdef _WIN32
+        // The C library's copy and the system's own, which NativeEnvironment reads.
+        const std::string assignment = std::string(name_) + "=" + value.value_or("");
+        _putenv(assignment.c_str());
+        SetEnvironmentVariableA(name_, value ? value->c_str() : nullptr);
+#else
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+#endif
+    }
+
     const char* name_;
     std::optional<std::string> old_;
 };
 
-TEST_F(ProgramFolderTest, InstalledCopyUsesXdgConfigHome) {
-    const ScopedEnvironment config("XDG_CONFIG_HOME", (folder.Path() / "config").c_str());
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// Whoever runs it, root or an elevated administrator included: a folder that could take the file
+// does not make an installed copy keep it there, nor does a Korvel.ini that is already there (one
+// that root left in /usr/bin, say).
+TEST_F(ProgramFolderTest, AnInstalledCopyKeepsItsFileInTheAccountsFolder) {
+#ifdef _WIN32
+    const ScopedEnvironment appData("APPDATA", Utf8(folder.Path() / "roaming"));
+    const fs::path perUser = folder.Path() / "roaming" / "Korvel" / "Korvel.ini";
+#else
+    const ScopedEnvironment config("XDG_CONFIG_HOME", Utf8(folder.Path() / "config"));
+    const fs::path perUser = folder.Path() / "config" / "Korvel" / "Korvel.ini";
+#endif
+    const fs::path bin = folder.Path() / "bin";
+    fs::create_directory(bin);
+    WriteBytes(bin / "Korvel.ini", "[Option]\r\nCB_S=1\r\n");
+    EXPECT_EQ(SettingsPathFor(bin), perUser);
+
+    MarkPortable(bin);
+    EXPECT_EQ(SettingsPathFor(bin), bin / "Korvel.ini");
+}
+
+#ifndef _WIN32
+TEST_F(ProgramFolderTest, InstalledCopyUsesXdgConfigHomeElseHome) {
+    const ScopedEnvironment config("XDG_CONFIG_HOME", Utf8(folder.Path() / "config"));
     EXPECT_EQ(SettingsPathFor(folder.Path() / "usr" / "bin"),
               folder.Path() / "config" / "Korvel" / "Korvel.ini");
     // A relative value is ignored in favour of ~/.config.
     const ScopedEnvironment relative("XDG_CONFIG_HOME", "config");
-    const ScopedEnvironment home("HOME", folder.Path().c_str());
+    const ScopedEnvironment home("HOME", Utf8(folder.Path()));
     EXPECT_EQ(SettingsPathFor(folder.Path() / "usr" / "bin"),
               folder.Path() / ".config" / "Korvel" / "Korvel.ini");
 }
 
 TEST_F(ProgramFolderTest, UnsetHomeFallsBackOnTheUserDatabase) {
-    const ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
-    const ScopedEnvironment home("HOME", nullptr);
+    const ScopedEnvironment config("XDG_CONFIG_HOME", std::nullopt);
+    const ScopedEnvironment home("HOME", std::nullopt);
     const std::optional<std::string> found = NativeEnvironment("HOME");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->front(), '/');
-}
-
-TEST_F(ProgramFolderTest, WriteProtectedFolder) {
-    if (RunningAsRoot())
-        GTEST_SKIP() << "root may write into any folder";
-    const fs::path bin = folder.Path() / "bin";
-    fs::create_directory(bin);
-    WriteBytes(bin / "Korvel.ini", "");
-    fs::permissions(bin / "Korvel.ini", fs::perms::owner_read);
-    fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
-    const ScopedEnvironment config("XDG_CONFIG_HOME", (folder.Path() / "config").c_str());
-
-    // A read-only file that is there keeps today's behaviour: it is the file.
-    EXPECT_TRUE(LookAtProgramFolder(bin).settingsFileExists);
-    EXPECT_FALSE(LookAtProgramFolder(bin).folderWritable);
-    EXPECT_EQ(SettingsPathFor(bin), bin / "Korvel.ini");
-
-    // Without it, the installed copy's case: the per-user file.
-    fs::permissions(bin, fs::perms::owner_all);
-    fs::remove(bin / "Korvel.ini");
-    fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(SettingsPathFor(bin), folder.Path() / "config" / "Korvel" / "Korvel.ini");
-    fs::permissions(bin, fs::perms::owner_all);
+    // Root's is /root: root's choices go to /root/.config, as anyone's to their own.
+    EXPECT_EQ(SettingsPathFor(folder.Path()),
+              fs::path(*found) / ".config" / "Korvel" / "Korvel.ini");
 }
 #endif
 

@@ -55,8 +55,8 @@ std::unique_ptr<MainWindow> StartKorvel() {
     QApplication::setStyle(new KorvelStyle);
     QApplication::setWindowIcon(KorvelIcon());
 
-    // The settings live beside the executable, wherever the program was started from; only a
-    // copy in a folder the user cannot write keeps them in the per-user file instead.
+    // An installed copy keeps the settings in the account's own folder; a portable one (the
+    // marker beside the executable) beside itself, wherever it was started from.
     // The help window is made at the first press of Help, as a child of the main window (see
     // MainWindow::ShowHelp): the first frame does not wait for it.
     auto main = std::make_unique<MainWindow>(

@@ -1,12 +1,17 @@
 // The main window's close path creates the per-user settings folder on the first save, and only
-// then: an installed copy's ~/.config/Korvel comes into being when choices are kept.
+// then: an installed copy's ~/.config/Korvel comes into being when choices are kept. And the
+// window started as start-up starts it, on the path the rule gives for its folder: an installed
+// copy saves into the account's folder even where it could write beside itself (root, an elevated
+// administrator), a portable one beside itself.
 
+#include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/MessageBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +31,26 @@ private:
     QString Folder() const { return dir_.filePath(QStringLiteral("config/Korvel")); }
     QString IniPath() const { return Folder() + QStringLiteral("/Korvel.ini"); }
 
+    // Start-up's path for a program in a folder that the test may write, with the per-user folder
+    // under the temporary one.
+    std::filesystem::path PathForProgramIn(const QString& programFolder) const {
+#ifdef Q_OS_WIN
+        const char* variable = "APPDATA";
+#else
+        const char* variable = "XDG_CONFIG_HOME";
+#endif
+        const QByteArray old = qgetenv(variable);
+        const bool had = qEnvironmentVariableIsSet(variable);
+        qputenv(variable,
+                QDir::toNativeSeparators(dir_.filePath(QStringLiteral("config"))).toUtf8());
+        const std::filesystem::path path = SettingsPathFor(ToFilePath(programFolder));
+        if (had)
+            qputenv(variable, old);
+        else
+            qunsetenv(variable);
+        return path;
+    }
+
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
@@ -35,7 +60,62 @@ private slots:
         SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
     }
 
-    void cleanup() { SetMessageHook({}); }
+    void cleanup() {
+        SetMessageHook({});
+    }
+
+    void savesWhereTheRuleSays_data() {
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QString>("expected"); // relative to the temporary folder
+        QTest::newRow("installed copy") << false << QStringLiteral("config/Korvel/Korvel.ini");
+        QTest::newRow("portable copy") << true << QStringLiteral("bin/Korvel.ini");
+    }
+    void savesWhereTheRuleSays() {
+        QFETCH(bool, portable);
+        QFETCH(QString, expected);
+        const QString bin = dir_.filePath(QStringLiteral("bin"));
+        QDir(bin).removeRecursively();
+        QVERIFY(QDir().mkpath(bin));
+        if (portable) {
+            QFile marker(bin + QStringLiteral("/Korvel.portable"));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
+        {
+            MainWindow window(PathForProgramIn(bin));
+            window.show();
+            window.saveBox->setChecked(true);
+            QVERIFY(window.close());
+        }
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
+        QVERIFY2(QFile::exists(dir_.filePath(expected)), qPrintable(expected));
+        const QString other = portable ? IniPath() : bin + QStringLiteral("/Korvel.ini");
+        QVERIFY2(!QFile::exists(other), qPrintable(other));
+        QDir(bin).removeRecursively();
+    }
+
+    // An installed copy that found no folder of the account has no file: it starts with the
+    // first-start choices, and a save is refused and reported rather than landing anywhere else,
+    // the working folder included.
+    void noFileAtAll_savingReportsAndWritesNothing() {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        const QStringList entries =
+            QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        {
+            MainWindow window{std::filesystem::path()};
+            window.show();
+            QVERIFY(!window.saveBox->isChecked());
+            window.saveBox->setChecked(true);
+            QVERIFY(!window.close());
+            QCOMPARE(messages_.size(), 1);
+            QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to")),
+                     qPrintable(messages_.first()));
+            window.saveBox->setChecked(false);
+            QVERIFY(window.close());
+        }
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+        QVERIFY(QDir::setCurrent(before));
+    }
 
     void closeWithoutSave_createsNoFolder() {
         MainWindow window(ToFilePath(IniPath()));
