@@ -629,10 +629,9 @@ protected:
     }
 };
 
-TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
-    Write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
-          "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
-    const CliRun run = Named({"--encoding", "cp1251"});
+// The files below save 40 passwords of 300 characters: the run must write those, in code page
+// 1251, with exactly the characters of the pool among them.
+void ExpectPasswordsFrom(const CliRun& run, const std::string& pool) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
     ASSERT_EQ(lines.size(), 40u);
@@ -641,8 +640,13 @@ TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
         ASSERT_EQ(line.size(), 300u);
         seen.insert(line.begin(), line.end());
     }
-    const std::string pool = kRuLower + "\xB9";
     EXPECT_EQ(seen, std::set<char>(pool.begin(), pool.end()));
+}
+
+TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
+    Write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
+          "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
+    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), kRuLower + "\xB9");
 }
 
 struct Loaded {
@@ -714,17 +718,7 @@ TEST_F(SettingsFile, ReadsAUtf16File) {
     WriteBytes(ini, test::Utf16LeFile(u"; ✓ 🔑\r\n[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_RS=1\r\n"
                                       u"CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
                                       u"Other=№€\r\n[Другое]\r\nx=日本\r\n"));
-    const CliRun run = Named({"--encoding", "cp1251"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
-    ASSERT_EQ(lines.size(), 40u);
-    std::set<char> seen;
-    for (const std::string& line : lines) {
-        ASSERT_EQ(line.size(), 300u);
-        seen.insert(line.begin(), line.end());
-    }
-    const std::string pool = kRuLower + "\xB9\x88";
-    EXPECT_EQ(seen, std::set<char>(pool.begin(), pool.end()));
+    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), kRuLower + "\xB9\x88");
 }
 
 TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
