@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -212,25 +213,42 @@ TEST_F(ProgramFolderTest, TheMarkerMakesAFolderPortableWhateverItIs) {
     EXPECT_FALSE(LookAtProgramFolder(folder.Path() / "gone").portable);
 }
 
+#ifdef _WIN32
+std::wstring Wide(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+#endif
+
 // The environment of the process, changed for one test and put back after it.
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+#ifdef _WIN32
+        if (const wchar_t* old = _wgetenv(Wide(name).c_str())) {
+            const std::u8string utf8 = fs::path(old).u8string();
+            old_ = std::string(utf8.begin(), utf8.end());
+        }
+#else
         if (const char* old = std::getenv(name))
             old_ = old;
+#endif
         Set(value);
     }
-    ~ScopedEnvironment() { Set(old_); }
+    ~ScopedEnvironment() {
+        Set(old_);
+    }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     void Set(const std::optional<std::string>& value) const {
 #ifdef _WIN32
-        // The C library's copy and the system's own, which NativeEnvironment reads.
-        const std::string assignment = std::string(name_) + "=" + value.value_or("");
-        _putenv(assignment.c_str());
-        SetEnvironmentVariableA(name_, value ? value->c_str() : nullptr);
+        // The C library's copy and the system's own, which NativeEnvironment reads, both in
+        // UTF-16: the values are UTF-8, which the code page's narrow calls would garble.
+        const std::wstring name = Wide(name_);
+        const std::wstring text = Wide(value.value_or(""));
+        _wputenv_s(name.c_str(), text.c_str());
+        SetEnvironmentVariableW(name.c_str(), value ? text.c_str() : nullptr);
 #else
         if (value)
             ::setenv(name_, value->c_str(), 1);
