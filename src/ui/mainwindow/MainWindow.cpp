@@ -228,6 +228,8 @@ void MainWindow::SetUpControls() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QCheckBox* box : findChildren<QCheckBox*>())
         box->installEventFilter(this);
+    for (QGroupBox* group : {charactersGroup, countsGroup, saveGroup})
+        group->installEventFilter(this);
     for (QPushButton* button : {closeButton, helpButton, generateButton}) {
         button->setFont(SansFont(13, true));
         QPalette palette = button->palette();
@@ -379,15 +381,24 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        // A button would click itself on Enter even with Shift held; the window decides instead.
-        if (qobject_cast<QPushButton*>(watched) && (DialogKey(key) || IsEnterKey(key.key())))
-            return true;
-        if (widget && ArrowNavigation(widget, key))
-            return true;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // Enter belongs to the window wherever it is pressed, and the window decides. A button would
+    // click itself on it even with Shift held. Under some desktops' platform themes (GNOME's,
+    // gtk3's) Return and Enter also press a focused check box, and a group box takes them when a
+    // control inside passes them on.
+    if (IsEnterKey(key.key())) {
+        if (press)
+            DialogKey(key);
+        return true;
     }
+    if (press && qobject_cast<QPushButton*>(watched) && DialogKey(key))
+        return true;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (press && widget && !qobject_cast<QGroupBox*>(watched) && ArrowNavigation(widget, key))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "generation/Options.h"
 #include "generation/PasswordBatch.h"
 #include "support/DefaultOther.h"
+#include "support/TestDesktop.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/FilePath.h"
@@ -95,6 +96,8 @@ private:
         help_ = std::make_unique<HelpWindow>();
         form_->SetHelpWindow(help_.get());
         form_->show();
+        // Needed on an X server without a window manager (the runs under a desktop's theme).
+        form_->activateWindow();
         if (!QTest::qWaitForWindowActive(form_.get()))
             qWarning("main window did not become active");
         return *form_;
@@ -243,6 +246,25 @@ private slots:
         Named(from)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Named(from), Qt::Key(key));
         QCOMPARE(FocusName(), to);
+    }
+
+    // Some desktops' platform themes (GNOME's, and the gtk3 theme) list Return and Enter among the
+    // keys that press a focused button-like control, so a stock check box toggles on Enter. Under
+    // such a theme the key table below shows that the window's own boxes leave Enter to the window
+    // all the same; in the ordinary run there is nothing to see here.
+    void themePressesButtonsOnEnter() {
+        if (test::TestDesktop().isEmpty())
+            QSKIP("the default platform theme leaves Enter to the window");
+        if (const QString missing = test::MissingPlatformTheme(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QWidget host;
+        auto* box = new QCheckBox(QStringLiteral("stock"), &host);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(box->isChecked(), "this run's platform theme does not press a check box on Enter");
     }
 
     // Enter and Escape by focused control: which command the key runs.
