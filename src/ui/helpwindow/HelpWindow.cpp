@@ -4,6 +4,7 @@
 #include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelAccessibility.h"
 #include "ui/app/KorvelFonts.h"
+#include "ui/app/KorvelPalette.h"
 #include "ui/app/MakerInfo.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/helpwindow/HelpText.h"
@@ -82,6 +83,8 @@ HelpWindow::HelpWindow(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Помощь"));
+    // Light frames and scroll bar around the fixed colours, whatever the desktop's scheme.
+    setPalette(KorvelPalette());
     // Closing only hides the window: it is never deleted, and it never ends the program, even
     // when it is the last window on screen.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -31,8 +31,10 @@ CountField::CountField(QWidget* parent) : QLineEdit(parent), button_(new CountFi
     // fix up its text). The field takes the focus for presses on its text itself instead.
     setFocusPolicy(Qt::TabFocus);
     setAlignment(Qt::AlignCenter);
+    // Black on light grey, both fixed: the desktop's text colour may be meant for a dark ground.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
     setToolTip(QStringLiteral("Введи число от 1 до 1024"));
     setToolTipDuration(2500);

@@ -11,6 +11,7 @@
 #include "ui/app/FailureReport.h"
 #include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelFonts.h"
+#include "ui/app/KorvelPalette.h"
 #include "ui/app/MessageBox.h"
 #include "ui/app/SessionEnd.h"
 #include "ui/helpwindow/HelpWindow.h"
@@ -167,6 +168,7 @@ HelpWindow* MainWindow::Help() const {
 void MainWindow::CreateControls() {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationTitle());
+    setPalette(KorvelPalette());
     setFont(SansFont(11));
     resize(kClientSize);
     KeepClientSize(*this, kClientSize);

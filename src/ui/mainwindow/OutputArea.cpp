@@ -27,8 +27,10 @@ OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
 
+    // Black on light grey, both fixed: the desktop's text colour may be meant for a dark ground.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
     SetCentred(true);
