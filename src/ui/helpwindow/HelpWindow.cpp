@@ -6,6 +6,7 @@
 #include "ui/app/KorvelFonts.h"
 #include "ui/app/KorvelPalette.h"
 #include "ui/app/MakerInfo.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/helpwindow/HelpText.h"
 #include "ui/helpwindow/LinkText.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -111,6 +113,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     helpText->setPlainText(HelpTextLines().join(u'\n'));
     helpText->setGeometry(rect());
     helpText->setAccessibleName(QStringLiteral("текст помощи"));
+    // "Выделить всё" from its menu offers the text to X11's middle-button paste, as Ctrl+A does.
+    helpText->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(helpText, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        PopUpTextMenu(helpText->createStandardContextMenu(), helpText->viewport()->mapToGlobal(at),
+                      helpText, [this] {
+                          return helpText->textCursor().selectedText().replace(
+                              QChar::ParagraphSeparator, u'\n');
+                      });
+    });
 
     headerText = new QPlainTextEdit(this);
     headerText->setObjectName(QStringLiteral("headerText"));

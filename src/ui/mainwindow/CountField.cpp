@@ -1,11 +1,14 @@
 #include "ui/mainwindow/CountField.h"
 
 #include "ui/app/Beep.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/CountText.h"
 #include "ui/mainwindow/TypedText.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
@@ -108,6 +111,12 @@ void CountField::mousePressEvent(QMouseEvent* event) {
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     QLineEdit::mousePressEvent(event);
+}
+
+void CountField::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return selectedText(); });
 }
 
 void CountField::focusOutEvent(QFocusEvent* event) {

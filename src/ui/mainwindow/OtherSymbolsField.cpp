@@ -2,11 +2,14 @@
 
 #include "generation/Cp1251.h"
 #include "ui/app/Beep.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/mainwindow/OtherSymbolsValidator.h"
 #include "ui/mainwindow/TypedText.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 
 #include <algorithm>
@@ -88,6 +91,12 @@ void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void OtherSymbolsField::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return selectedText(); });
 }
 
 void OtherSymbolsField::focusInEvent(QFocusEvent* event) {

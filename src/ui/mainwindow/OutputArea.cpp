@@ -4,9 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -111,6 +113,12 @@ void OutputArea::mouseReleaseEvent(QMouseEvent* event) {
         // Qt offered the word it picked itself.
         OfferPrimarySelection(SelectedText());
     }
+}
+
+void OutputArea::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return SelectedText(); });
 }
 
 int OutputArea::CharacterAt(QPoint point) const {
