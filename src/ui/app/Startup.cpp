@@ -2,6 +2,7 @@
 
 #include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/ApplicationWindow.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <filesystem>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -50,7 +53,16 @@ void ShowAsRequested(QWidget& window) {
 
 } // namespace
 
-std::unique_ptr<MainWindow> StartKorvel() {
+std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath) {
+    auto application = std::make_unique<ApplicationWindow>();
+    auto* main = new MainWindow(std::move(settingsPath), nullptr, application.get());
+    auto* help = new HelpWindow(application.get());
+    main->SetHelpWindow(help);
+    application->Hold(main, help);
+    return application;
+}
+
+std::unique_ptr<ApplicationWindow> StartKorvel() {
     SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
     // Hints wake up after half a second; the application takes the style over.
     QApplication::setStyle(new KorvelStyle);
@@ -58,20 +70,22 @@ std::unique_ptr<MainWindow> StartKorvel() {
 
     // The settings live beside the executable, wherever the program was started from; only a
     // copy in a folder the user cannot write keeps them in the per-user file instead.
-    auto main = std::make_unique<MainWindow>(
-        SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
-    // A child of the main window, so it leaves the screen when the main window is minimised and
-    // is destroyed before it at the end.
-    main->SetHelpWindow(new HelpWindow(main.get()));
-    QObject::connect(main.get(), &MainWindow::Closed, qApp, &QCoreApplication::quit,
+    auto windows =
+        CreateKorvelWindows(SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
+    MainWindow* main = windows->Main();
+    // The program ends when the main window has closed, and only then. Qt would also end it when
+    // the last window it counts closes, and it counts no window that belongs to another, as both
+    // windows belong to the application's hidden window: closing a message box would end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(main, &MainWindow::Closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
     // manager has framed the window, so the first guess is set right as soon as it is known.
-    MoveToDesktopCentre(main.get());
+    MoveToDesktopCentre(main);
     ShowAsRequested(*main);
-    CentreWhenFramed(main.get());
-    return main;
+    CentreWhenFramed(main);
+    return windows;
 }
 
 } // namespace korvel

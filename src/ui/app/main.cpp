@@ -1,6 +1,6 @@
+#include "ui/app/ApplicationWindow.h"
 #include "ui/app/KorvelApplication.h"
 #include "ui/app/Startup.h"
-#include "ui/mainwindow/MainWindow.h"
 
 using namespace korvel;
 

@@ -66,21 +66,11 @@ void MakeLink(QLabel* label, const QRect& place) {
     MarkAsLink(label);
 }
 
-// The help window belongs to the main window: no taskbar entry of its own, and it leaves the
-// screen when the main window is minimised. On Windows every top-level window with a parent is
-// owned by it. X11 knows only the transient-for link (WM_TRANSIENT_FOR), and Qt writes that for
-// dialog windows alone; window managers then minimise and restore it with its owner, and
-// taskbars list only the owner.
-#ifdef Q_OS_WIN
-constexpr Qt::WindowType kOwnedWindow = Qt::Window;
-#else
-constexpr Qt::WindowType kOwnedWindow = Qt::Dialog;
-#endif
-
 } // namespace
 
+// A plain window, never a dialog: window managers keep a dialog above the window it belongs to.
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, kOwnedWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("helpWindow"));

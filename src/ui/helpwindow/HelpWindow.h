@@ -14,8 +14,9 @@ namespace korvel {
 // the maker's site and one to the maker's mail address. Created hidden at start-up; the main
 // window's Help button shows it; Escape or the close box only hides it again.
 //
-// Start-up creates it with the main window as parent (a separate top-level window that goes off
-// screen with the main window when that is minimised); without a parent it works on its own.
+// Start-up creates it beside the main window, as a child of the application's hidden window
+// (ApplicationWindow), which keeps the two together without putting either above the other;
+// without a parent it works on its own.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
