@@ -36,8 +36,10 @@ sleep 0.5
 # The settings file cannot be written: a folder stands in its place.
 mkdir "$work/Korvel.ini"
 
-# Qt's own options: mirrored layout, another window title, another style. None may take effect.
-"$program" -reverse -qwindowtitle Fremd -style fusion -session korvel_1 >"$work/stdout" 2>&1 &
+# Qt's own options: mirrored layout, another window title, another style, another platform and
+# another display (neither exists here). None may take effect, as Korvel(1) says.
+"$program" -reverse -qwindowtitle Fremd -style fusion -session korvel_1 -platform offscreen \
+  -display :1000 >"$work/stdout" 2>&1 &
 pid=$!
 main=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
   fail "no window titled 'Korvel  ver 1.0' (is -qwindowtitle obeyed?)"
