@@ -11,10 +11,11 @@
 # Exits 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
-program=${1:?usage: windows.sh <path to Korvel>}
+program=${1:?usage: windows.sh <path to Korvel> <its desktop entry>}
+desktop_entry=${2:?usage: windows.sh <path to Korvel> <its desktop entry>}
 . "$(dirname "$0")/common.sh"
 need_tools xvfb-run openbox xdotool xprop xwininfo
-in_own_x_server "$0" "$program"
+in_own_x_server "$0" "$program" "$desktop_entry"
 
 work=$(dirname "$program")
 title='^Korvel  ver 1\.0$'
@@ -99,6 +100,15 @@ check_centred() {
 
 # The main window itself, for comparison.
 check_centred "main window" "$main"
+
+# Docks and panels put a window with its launcher when the window's class (WM_CLASS, instance and
+# class) names the desktop entry's StartupWMClass.
+want_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+[ -n "$want_class" ] || fail "$desktop_entry has no StartupWMClass"
+wm_class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*= //p')
+[ "$(sed 's/.*, "\(.*\)"$/\1/' <<<"$wm_class")" = "$want_class" ] ||
+  fail "the window's class ($wm_class) is not the desktop entry's StartupWMClass ($want_class)"
+echo "window class $wm_class, the desktop entry's StartupWMClass $want_class"
 
 # Waits for a message box, checks that it is centred, answers it with Enter (its one button,
 # OK) and checks that it went away.
