@@ -15,6 +15,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace korvel {
@@ -150,10 +151,15 @@ void CountField::PlaceButton() {
     initStyleOption(&option);
     const int frame =
         hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this) : 0;
-    const int side = std::max(0, height() - 2 * frame);
-    button_->setGeometry(width() - frame - side, frame, side, side);
+    // At a fractional scale factor (1.25, 1.75) a frame line of one logical pixel covers part of
+    // a further device pixel, which the button, placed in whole logical pixels, would paint over.
+    // There it keeps one logical pixel more from the edge.
+    const qreal ratio = devicePixelRatioF();
+    const int inset = frame + (frame > 0 && ratio != std::floor(ratio) ? 1 : 0);
+    const int side = std::max(0, height() - 2 * inset);
+    button_->setGeometry(width() - inset - side, inset, side, side);
     // The text is centred in what the button leaves free.
-    setTextMargins(0, 0, side, 0);
+    setTextMargins(0, 0, side + inset - frame, 0);
 }
 
 } // namespace korvel
