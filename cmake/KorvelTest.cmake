@@ -35,3 +35,23 @@ function(korvel_add_test name)
     endif()
   endif()
 endfunction()
+
+# korvel_add_x11_run(<layer.name> <test target> ENV <VAR=value...> [FUNCTIONS <functions...>])
+#
+# Runs a GUI test's program (all of it, or the QtTest functions named) once more on a real X server
+# (Xvfb) instead of the offscreen platform, with the environment given: a desktop's platform theme
+# is chosen by the environment, and Qt offers those themes on X11 only. Skipped without xvfb-run,
+# and when the platform theme asked for is not installed (tests/support/TestDesktop.h).
+function(korvel_add_x11_run name target)
+  cmake_parse_arguments(R "" "" "ENV;FUNCTIONS" ${ARGN})
+  if(WIN32)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/support/x11-run.sh $<TARGET_FILE:${target}>
+                   ${R_FUNCTIONS})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${R_ENV}"
+    SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "platform theme is not installed")
+endfunction()

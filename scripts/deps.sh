@@ -4,10 +4,10 @@
 #                           enough to build and run
 #   scripts/deps.sh test    the above, plus GoogleTest, clang-format and clang-tidy, clang's fuzzer
 #                           runtime, Xvfb and the tools that drive the real program, libSM/libICE
-#                           for the log-off test, the desktop-file validators, the Debian package
-#                           tools (debian/'s build dependencies are among the build packages),
-#                           hardening-check and the accessibility bus; groff and pwgen for
-#                           korvel-cli
+#                           for the log-off test, the gtk3 platform theme with a dark GTK theme,
+#                           the desktop-file validators, the Debian package tools (debian/'s
+#                           build dependencies are among the build packages), hardening-check and
+#                           the accessibility bus; groff and pwgen for korvel-cli
 #   scripts/deps.sh windows the mingw-w64 cross compiler, wine, and what scripts/windows.sh needs to
 #                           build the Windows libraries from Debian's source packages
 set -euo pipefail
@@ -15,6 +15,7 @@ set -euo pipefail
 build_pkgs=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev        # Qt 6 Widgets; pulls in the xcb and offscreen platform plugins
+  libxcb1-dev         # the help window's taskbar hint on X11, which Qt does not set itself
   libsodium-dev       # the cryptographic random source behind every password
   fonts-liberation2   # metric twins of Courier New and Times New Roman, the window's fonts
   fonts-dejavu-core   # a sans font with Cyrillic for the rest of the window
@@ -26,6 +27,8 @@ test_pkgs=(
   clang libclang-rt-14-dev   # libFuzzer for the fuzz campaigns
   xvfb xauth openbox xdotool xclip imagemagick  # the end-to-end run under a real X server
   x11-utils                                     # xprop, xwininfo: window-manager hints, frames
+  qt6-gtk-platformtheme   # the gtk3 platform theme of GNOME-like desktops: Enter and dark colours
+  gnome-themes-extra-data # Adwaita-dark for GTK 3, the dark theme the end-to-end run uses
   libsm-dev libice-dev                          # XSMP: the log-off test's own session manager
   desktop-file-utils appstream                  # validate the desktop entry and metainfo
   llvm                                          # llvm-rc compiles the Windows resources in a test

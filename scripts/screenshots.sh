@@ -2,20 +2,61 @@
 # Renews docs/main-window.png and docs/help-window.png: starts the built program under Xvfb with
 # openbox, generates a batch, opens the help window and photographs both windows with their
 # frames. Needs a build (scripts/run.sh or scripts/test.sh) and the test packages.
-#   scripts/screenshots.sh [path to Korvel]
+# With --dark, under Qt's gtk3 platform theme and the Adwaita-dark GTK theme instead: the screen
+# is photographed whole and cut to each window (the main window with its context menu open, in
+# the desktop's dark colours), into docs/main-window-dark.png and docs/help-window-dark.png.
+#   scripts/screenshots.sh [--dark] [path to Korvel]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dark=
+if [ "${1:-}" = --dark ]; then
+  dark=1
+  shift
+fi
 program=${1:-build/check/bin/Korvel}
 
 if [ -z "${KORVEL_SHOTS_INSIDE:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp "$program" "$work/Korvel"
-  KORVEL_SHOTS_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$work/Korvel"
+  KORVEL_SHOTS_INSIDE=1 KORVEL_SHOTS_DARK=$dark xvfb-run -a -s "-screen 0 1024x768x24" "$0" \
+    "$work/Korvel"
   exit $?
 fi
+dark=${KORVEL_SHOTS_DARK:-}
+work=$(dirname "$program")
+
+# The outer rectangle of a window, frame included, as ImageMagick's geometry WxH+X+Y.
+outer() {
+  local info x y w h extents l r t b
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+  echo "$((w + l + r)) $((h + t + b)) $((x - l)) $((y - t))"
+}
+# Photographs the whole screen and cuts out the smallest rectangle around the windows given.
+shoot() {
+  local out=$1 left=100000 top=100000 right=0 bottom=0 w h x y
+  shift
+  for id in "$@"; do
+    read -r w h x y <<<"$(outer "$id")"
+    ((x < left)) && left=$x
+    ((y < top)) && top=$y
+    ((x + w > right)) && right=$((x + w))
+    ((y + h > bottom)) && bottom=$((y + h))
+  done
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$out"
+}
 
 openbox >/dev/null 2>&1 &
+if [ -n "$dark" ]; then
+  export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark
+fi
 "$program" >/dev/null 2>&1 &
 pid=$!
 main=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1)
@@ -28,11 +69,28 @@ xdotool key --delay 50 Tab
 xdotool type --delay 50 8
 xdotool key Return
 sleep 0.5
-import -frame -window "$main" docs/main-window.png
+if [ -n "$dark" ]; then
+  # The password area's context menu, which keeps the desktop's colours.
+  before=$(xdotool search --onlyvisible --classname Korvel | sort)
+  xdotool mousemove --window "$main" 330 205 click 3
+  sleep 0.7
+  menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname Korvel | sort))
+  # shellcheck disable=SC2086 # one id per word
+  shoot docs/main-window-dark.png "$main" $menu
+  xdotool key Escape
+  sleep 0.3
+else
+  import -frame -window "$main" docs/main-window.png
+fi
 
 xdotool mousemove --window "$main" 206 388 click 1
 help=$(timeout 20 xdotool search --sync --onlyvisible --name '^Помощь$' | head -n 1)
 sleep 0.5
-import -frame -window "$help" docs/help-window.png
+if [ -n "$dark" ]; then
+  shoot docs/help-window-dark.png "$help"
+  echo "wrote docs/main-window-dark.png and docs/help-window-dark.png"
+else
+  import -frame -window "$help" docs/help-window.png
+  echo "wrote docs/main-window.png and docs/help-window.png"
+fi
 kill "$pid"
-echo "wrote docs/main-window.png and docs/help-window.png"

@@ -6,6 +6,7 @@
 
 #include "StartupBench.h"
 
+#include "ui/app/ApplicationWindow.h"
 #include "ui/app/KorvelApplication.h"
 #include "ui/app/Startup.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -91,8 +92,8 @@ bool IsStartupChild(int argc, char** argv) {
 int RunStartupChild(int argc, char** argv) {
     if (std::strcmp(argv[2], "korvel") == 0) {
         KorvelApplication app(argc, argv);
-        const auto form = StartKorvel();
-        WaitUntilShown(*form);
+        const auto windows = StartKorvel();
+        WaitUntilShown(*windows->Main());
         return 0;
     }
     QApplication app(argc, argv);

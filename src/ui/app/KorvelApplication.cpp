@@ -31,6 +31,9 @@ KorvelApplication::KorvelApplication(int argc, char** argv)
     : KorvelApplication(ProgramNameOnly(argc, argv)) {}
 
 KorvelApplication::KorvelApplication(CommandLine& line) : QApplication(line.argc, line.argv) {
+    // Not left to the executable's name, which a renamed copy would change.
+    setApplicationName(QStringLiteral("Korvel"));
+    setDesktopFileName(QStringLiteral(KORVEL_DESKTOP_FILE_NAME));
     LoadRussianPlatformTexts();
 }
 

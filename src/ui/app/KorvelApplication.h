@@ -8,9 +8,12 @@ namespace korvel {
 // through is reported instead of ending the program, and the event loop goes on.
 //
 // The program reads no command line: Qt is given only the program's name, so Qt's own options
-// (-reverse, -style, -platform, -session ...) do nothing. Qt's Russian texts (context menus,
-// standard buttons) are loaded whatever the system's language. A request from the platform to
-// terminate (the desktop session ending) is marked before Qt closes the windows (SessionEnd.h).
+// (-reverse, -style, -platform, -session ...) do nothing. Desktops learn which desktop entry the
+// windows belong to from the application's name, which is the X11 window class (the entry's
+// StartupWMClass), and its desktop file name (Wayland's application id). Qt's Russian texts
+// (context menus, standard buttons) are loaded whatever the system's language. A request from
+// the platform to terminate (the desktop session ending) is marked before Qt closes the windows
+// (SessionEnd.h).
 class KorvelApplication : public QApplication {
     Q_OBJECT
 public:

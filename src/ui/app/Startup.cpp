@@ -2,17 +2,21 @@
 
 #include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
+#include "ui/app/ApplicationWindow.h"
 #include "ui/app/FilePath.h"
 #include "ui/app/KorvelIcon.h"
 #include "ui/app/KorvelStyle.h"
 #include "ui/app/WindowPlacement.h"
+#include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <filesystem>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -49,7 +53,16 @@ void ShowAsRequested(QWidget& window) {
 
 } // namespace
 
-std::unique_ptr<MainWindow> StartKorvel() {
+std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath) {
+    auto application = std::make_unique<ApplicationWindow>();
+    auto* main = new MainWindow(std::move(settingsPath), nullptr, application.get());
+    auto* help = new HelpWindow(application.get());
+    main->SetHelpWindow(help);
+    application->Hold(main, help);
+    return application;
+}
+
+std::unique_ptr<ApplicationWindow> StartKorvel() {
     SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
     // Hints wake up after half a second; the application takes the style over.
     QApplication::setStyle(new KorvelStyle);
@@ -57,19 +70,22 @@ std::unique_ptr<MainWindow> StartKorvel() {
 
     // An installed copy keeps the settings in the account's own folder; a portable one (the
     // marker beside the executable) beside itself, wherever it was started from.
-    // The help window is made at the first press of Help, as a child of the main window (see
-    // MainWindow::ShowHelp): the first frame does not wait for it.
-    auto main = std::make_unique<MainWindow>(
-        SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
-    QObject::connect(main.get(), &MainWindow::Closed, qApp, &QCoreApplication::quit,
+    auto windows =
+        CreateKorvelWindows(SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
+    MainWindow* main = windows->Main();
+    // The program ends when the main window has closed, and only then. Qt would also end it when
+    // the last window it counts closes, and it counts no window that belongs to another, as both
+    // windows belong to the application's hidden window: closing a message box would end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(main, &MainWindow::Closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
     // Centred once, on the whole virtual desktop. The outer size is known only once the window
     // manager has framed the window, so the first guess is set right as soon as it is known.
-    MoveToDesktopCentre(main.get());
+    MoveToDesktopCentre(main);
     ShowAsRequested(*main);
-    CentreWhenFramed(main.get());
-    return main;
+    CentreWhenFramed(main);
+    return windows;
 }
 
 } // namespace korvel

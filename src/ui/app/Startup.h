@@ -1,15 +1,20 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 namespace korvel {
 
-class MainWindow;
+class ApplicationWindow;
 
-// Start-up, after the application object exists: sets the title, creates the main window (which
-// loads the saved choices) and shows it centred on the desktop. The caller runs the event loop;
-// the loop ends when the main window has closed. The returned window makes the help window at
-// the first press of Help and owns it; destroying it ends both.
-std::unique_ptr<MainWindow> StartKorvel();
+// The program's two windows under the application's hidden window, none of them shown: the main
+// window (which loads the saved choices from the settings file given) and the help window.
+// Destroying the returned window ends both.
+std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath);
+
+// Start-up, after the application object exists: sets the title, creates both windows with the
+// settings file beside the program (or the per-user one) and shows the main window centred on
+// the desktop. The caller runs the event loop; the loop ends when the main window has closed.
+std::unique_ptr<ApplicationWindow> StartKorvel();
 
 } // namespace korvel

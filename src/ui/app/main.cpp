@@ -1,7 +1,7 @@
 #include "generation/SecretMemory.h"
+#include "ui/app/ApplicationWindow.h"
 #include "ui/app/KorvelApplication.h"
 #include "ui/app/Startup.h"
-#include "ui/mainwindow/MainWindow.h"
 
 using namespace korvel;
 

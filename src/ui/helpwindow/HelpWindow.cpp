@@ -4,7 +4,9 @@
 #include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelAccessibility.h"
 #include "ui/app/KorvelFonts.h"
+#include "ui/app/KorvelPalette.h"
 #include "ui/app/MakerInfo.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/app/WindowPlacement.h"
 #include "ui/helpwindow/HelpText.h"
 #include "ui/helpwindow/LinkText.h"
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -63,25 +66,17 @@ void MakeLink(QLabel* label, const QRect& place) {
     MarkAsLink(label);
 }
 
-// The help window belongs to the main window: no taskbar entry of its own, and it leaves the
-// screen when the main window is minimised. On Windows every top-level window with a parent is
-// owned by it. X11 knows only the transient-for link (WM_TRANSIENT_FOR), and Qt writes that for
-// dialog windows alone; window managers then minimise and restore it with its owner, and
-// taskbars list only the owner.
-#ifdef Q_OS_WIN
-constexpr Qt::WindowType kOwnedWindow = Qt::Window;
-#else
-constexpr Qt::WindowType kOwnedWindow = Qt::Dialog;
-#endif
-
 } // namespace
 
+// A plain window, never a dialog: window managers keep a dialog above the window it belongs to.
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, kOwnedWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Помощь"));
+    // Light frames and scroll bar around the fixed colours, whatever the desktop's scheme.
+    setPalette(KorvelPalette());
     // Closing only hides the window: it is never deleted, and it never ends the program, even
     // when it is the last window on screen.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -108,6 +103,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     helpText->setPlainText(HelpTextLines().join(u'\n'));
     helpText->setGeometry(rect());
     helpText->setAccessibleName(QStringLiteral("текст помощи"));
+    // "Выделить всё" from its menu offers the text to X11's middle-button paste, as Ctrl+A does.
+    helpText->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(helpText, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        PopUpTextMenu(helpText->createStandardContextMenu(), helpText->viewport()->mapToGlobal(at),
+                      helpText, [this] {
+                          return helpText->textCursor().selectedText().replace(
+                              QChar::ParagraphSeparator, u'\n');
+                      });
+    });
 
     headerText = new QPlainTextEdit(this);
     headerText->setObjectName(QStringLiteral("headerText"));

@@ -14,8 +14,9 @@ namespace korvel {
 // the maker's site and one to the maker's mail address. The main window makes it at the first
 // press of its Help button and shows it at every press; Escape or the close box only hides it.
 //
-// The main window makes it with itself as parent (a separate top-level window that goes off
-// screen with the main window when that is minimised); without a parent it works on its own.
+// Start-up creates it beside the main window, as a child of the application's hidden window
+// (ApplicationWindow), which keeps the two together without putting either above the other;
+// without a parent it works on its own.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,17 +1,21 @@
 #include "ui/mainwindow/CountField.h"
 
 #include "ui/app/Beep.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/CountText.h"
 #include "ui/mainwindow/TypedText.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace korvel {
@@ -31,8 +35,10 @@ CountField::CountField(QWidget* parent) : QLineEdit(parent), button_(new CountFi
     // fix up its text). The field takes the focus for presses on its text itself instead.
     setFocusPolicy(Qt::TabFocus);
     setAlignment(Qt::AlignCenter);
+    // Black on light grey, both fixed: the desktop's text colour may be meant for a dark ground.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
     setToolTip(QStringLiteral("Введи число от 1 до 1024"));
     setToolTipDuration(2500);
@@ -108,6 +114,12 @@ void CountField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
 }
 
+void CountField::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return selectedText(); });
+}
+
 void CountField::focusOutEvent(QFocusEvent* event) {
     switch (event->reason()) {
     case Qt::TabFocusReason:
@@ -139,10 +151,15 @@ void CountField::PlaceButton() {
     initStyleOption(&option);
     const int frame =
         hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this) : 0;
-    const int side = std::max(0, height() - 2 * frame);
-    button_->setGeometry(width() - frame - side, frame, side, side);
+    // At a fractional scale factor (1.25, 1.75) a frame line of one logical pixel covers part of
+    // a further device pixel, which the button, placed in whole logical pixels, would paint over.
+    // There it keeps one logical pixel more from the edge.
+    const qreal ratio = devicePixelRatioF();
+    const int inset = frame + (frame > 0 && ratio != std::floor(ratio) ? 1 : 0);
+    const int side = std::max(0, height() - 2 * inset);
+    button_->setGeometry(width() - inset - side, inset, side, side);
     // The text is centred in what the button leaves free.
-    setTextMargins(0, 0, side, 0);
+    setTextMargins(0, 0, side + inset - frame, 0);
 }
 
 } // namespace korvel

@@ -12,6 +12,7 @@
 #include "ui/app/FailureReport.h"
 #include "ui/app/FixedClientSize.h"
 #include "ui/app/KorvelFonts.h"
+#include "ui/app/KorvelPalette.h"
 #include "ui/app/MessageBox.h"
 #include "ui/app/SessionEnd.h"
 #include "ui/helpwindow/HelpWindow.h"
@@ -170,6 +171,7 @@ HelpWindow* MainWindow::Help() const {
 void MainWindow::CreateControls() {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ApplicationTitle());
+    setPalette(KorvelPalette());
     setFont(SansFont(11));
     resize(kClientSize);
     KeepClientSize(*this, kClientSize);
@@ -231,6 +233,8 @@ void MainWindow::SetUpControls() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QCheckBox* box : findChildren<QCheckBox*>())
         box->installEventFilter(this);
+    for (QGroupBox* group : {charactersGroup, countsGroup, saveGroup})
+        group->installEventFilter(this);
     for (QPushButton* button : {closeButton, helpButton, generateButton}) {
         button->setFont(SansFont(13, true));
         QPalette palette = button->palette();
@@ -351,11 +355,8 @@ void MainWindow::Generate() {
 }
 
 void MainWindow::ShowHelp() {
-    // Made at the first press, not at start-up: the first frame need not wait for it. A child,
-    // so it leaves the screen when this window is minimised and is destroyed before it.
-    if (!help_)
-        help_ = new HelpWindow(this);
-    help_->ShowAndRaise();
+    if (help_)
+        help_->ShowAndRaise();
 }
 
 void MainWindow::SaveChoices() {
@@ -391,15 +392,24 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        // A button would click itself on Enter even with Shift held; the window decides instead.
-        if (qobject_cast<QPushButton*>(watched) && (DialogKey(key) || IsEnterKey(key.key())))
-            return true;
-        if (widget && ArrowNavigation(widget, key))
-            return true;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // Enter belongs to the window wherever it is pressed, and the window decides. A button would
+    // click itself on it even with Shift held. Under some desktops' platform themes (GNOME's,
+    // gtk3's) Return and Enter also press a focused check box, and a group box takes them when a
+    // control inside passes them on.
+    if (IsEnterKey(key.key())) {
+        if (press)
+            DialogKey(key);
+        return true;
     }
+    if (press && qobject_cast<QPushButton*>(watched) && DialogKey(key))
+        return true;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (press && widget && !qobject_cast<QGroupBox*>(watched) && ArrowNavigation(widget, key))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

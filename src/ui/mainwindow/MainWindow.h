@@ -37,8 +37,8 @@ public:
                         std::unique_ptr<RandomSource> source = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The window the Help button shows. Until one is set, the first press of Help makes one, a
-    // child of this window.
+    // The window the Help button shows (start-up makes it beside this one); until one is set,
+    // Help does nothing.
     void SetHelpWindow(HelpWindow* help);
     HelpWindow* Help() const;
 

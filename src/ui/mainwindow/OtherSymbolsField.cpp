@@ -2,11 +2,14 @@
 
 #include "generation/Cp1251.h"
 #include "ui/app/Beep.h"
+#include "ui/app/PrimarySelection.h"
 #include "ui/mainwindow/OtherSymbolsValidator.h"
 #include "ui/mainwindow/TypedText.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 
 #include <algorithm>
@@ -30,8 +33,13 @@ constexpr char16_t kShownFor98 = 0xFFFD;
 OtherSymbolsField::OtherSymbolsField(QWidget* parent)
     : QLineEdit(parent), validator_(new OtherSymbolsValidator(this)) {
     setMaxLength(std::numeric_limits<int>::max());
+    // Black on light grey, both fixed: the desktop's text colour may be meant for a dark ground.
+    // Greyed while disabled, yet dark enough to read (4.8 : 1 on the grey; the usual disabled
+    // grey would leave about 1.4 : 1).
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
     setPalette(colours);
     connect(this, &QLineEdit::textChanged, validator_, &OtherSymbolsValidator::SetPreviousText);
     setValidator(validator_);
@@ -83,6 +91,12 @@ void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void OtherSymbolsField::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return selectedText(); });
 }
 
 void OtherSymbolsField::focusInEvent(QFocusEvent* event) {

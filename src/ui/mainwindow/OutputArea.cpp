@@ -1,11 +1,17 @@
 #include "ui/mainwindow/OutputArea.h"
 
+#include "ui/app/PrimarySelection.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
@@ -14,11 +20,22 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 
 namespace korvel {
+
+namespace {
+
+// The no-break space is no blank here: it is a character of the code page that a password may
+// hold like any other.
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
 
 OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -27,8 +44,10 @@ OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
 
+    // Black on light grey, both fixed: the desktop's text colour may be meant for a dark ground.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(224, 224, 224));
+    colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
     SetCentred(true);
@@ -41,6 +60,101 @@ void OutputArea::ShowBatch(const QString& text) {
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+}
+
+QString OutputArea::SelectedText() const {
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+QMimeData* OutputArea::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelectedText());
+    return data;
+}
+
+void OutputArea::mousePressEvent(QMouseEvent* event) {
+    heldRunStart_ = heldRunEnd_ = -1;
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void OutputArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt's own handling first: it keeps the state that the next clicks and the release rely on.
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto [start, end] = RunAround(CharacterAt(event->position().toPoint()));
+    if (start == end)
+        return;
+    heldRunStart_ = start;
+    heldRunEnd_ = end;
+    Select(start, end);
+}
+
+void OutputArea::mouseMoveEvent(QMouseEvent* event) {
+    if (heldRunStart_ < 0 || !(event->buttons() & Qt::LeftButton)) {
+        QPlainTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    // Qt would go on from the word it picked, by its own words.
+    const auto [start, end] = RunAround(CharacterAt(event->position().toPoint()));
+    if (start < heldRunStart_)
+        Select(heldRunEnd_, start);
+    else
+        Select(heldRunStart_, std::max(end, heldRunEnd_));
+    event->accept();
+}
+
+void OutputArea::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && heldRunStart_ >= 0) {
+        heldRunStart_ = heldRunEnd_ = -1;
+        // Qt offered the word it picked itself.
+        OfferPrimarySelection(SelectedText());
+    }
+}
+
+void OutputArea::contextMenuEvent(QContextMenuEvent* event) {
+    // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
+    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return SelectedText(); });
+}
+
+int OutputArea::CharacterAt(QPoint point) const {
+    const QTextCursor near = cursorForPosition(point);
+    const QTextBlock block = near.block();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line =
+        layout != nullptr ? layout->lineForTextPosition(near.positionInBlock()) : QTextLine();
+    if (!line.isValid())
+        return near.position();
+    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    const int inBlock = line.xToCursor(point.x() - origin.x(), QTextLine::CursorOnCharacter);
+    return block.position() + std::clamp(inBlock, 0, std::max(0, block.length() - 2));
+}
+
+std::pair<int, int> OutputArea::RunAround(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    const QString text = block.text();
+    const int at = position - block.position();
+    if (at < 0 || at >= text.size())
+        return {position, position};
+    const bool blank = IsBlank(text[at]);
+    int start = at;
+    int end = at + 1;
+    while (start > 0 && IsBlank(text[start - 1]) == blank)
+        --start;
+    while (end < text.size() && IsBlank(text[end]) == blank)
+        ++end;
+    return {block.position() + start, block.position() + end};
+}
+
+void OutputArea::Select(int anchor, int position) {
+    QTextCursor selection(document());
+    selection.setPosition(anchor);
+    selection.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
 }
 
 void OutputArea::keyPressEvent(QKeyEvent* event) {

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,6 +74,24 @@ private slots:
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QVERIFY(!qApp->isSessionRestored());
         QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // Desktops put the windows with their launcher by the desktop entry's name (Wayland's
+    // application id is the desktop file name) and, on X11, by the window class, which is the
+    // application's name, against the entry's StartupWMClass (e2e.windows reads the class from
+    // the real windows).
+    void namesItsDesktopEntry() {
+        QFile entry(QStringLiteral(KORVEL_DESKTOP_ENTRY));
+        QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(entry.fileName()));
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
+                 QFileInfo(entry).fileName());
+        QString windowClass;
+        while (!entry.atEnd()) {
+            const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("StartupWMClass=")))
+                windowClass = line.section(u'=', 1);
+        }
+        QCOMPARE(QCoreApplication::applicationName(), windowClass);
     }
 
     // Qt's texts in Russian, whatever the system's language (the tests run in the C locale).

@@ -47,7 +47,7 @@ private slots:
     void clickIntoHeaderLeavesCaretInHelpText();
     void headerLineFitsOneRow();
     void maximisedHelpTextGrowsUnderFixedHeader();
-    void ownedByTheMainWindow();
+    void plainWindowWithItsButtons();
     void helpTextHasSunkenBorder();
 
 private:
@@ -373,27 +373,16 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
         QCOMPARE(form->maximumSize(), QSize(392, 423));
 }
 
-// Both windows belong to the application. The help window is transient for the main
-// window (a dialog window on X11, whose window managers and taskbars then keep it with its owner;
-// an owned window on Windows). The X11 hints themselves are checked under openbox by
-// tests/e2e/windows.sh.
-void HelpWindowTest::ownedByTheMainWindow() {
-    QWidget main;
-    main.resize(200, 100);
-    main.show();
-    auto* help = new HelpWindow(&main);
-    help->ShowAndRaise();
-    QVERIFY(QTest::qWaitForWindowExposed(help));
-    QVERIFY(help->isWindow());
-    QCOMPARE(help->windowHandle()->transientParent(), main.windowHandle());
-#ifdef Q_OS_WIN
-    QCOMPARE(help->windowType(), Qt::Window);
-#else
-    // Qt writes WM_TRANSIENT_FOR only for dialog windows.
-    QCOMPARE(help->windowType(), Qt::Dialog);
-#endif
-    // Still a window with a title, system menu, minimise, maximise and close.
-    const Qt::WindowFlags flags = help->windowFlags();
+// A plain window, never a dialog: window managers keep a dialog above the window it belongs to
+// (on X11 Qt marks it transient for that window). The application's hidden window keeps the two
+// windows together instead (tests/ui/app/ApplicationWindowTest.cpp; the stacking itself under
+// openbox in tests/e2e/windows.sh).
+void HelpWindowTest::plainWindowWithItsButtons() {
+    showActive();
+    QVERIFY(form->isWindow());
+    QCOMPARE(form->windowType(), Qt::Window);
+    // A window with a title, system menu, minimise, maximise and close.
+    const Qt::WindowFlags flags = form->windowFlags();
     for (Qt::WindowType hint :
          {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
           Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})

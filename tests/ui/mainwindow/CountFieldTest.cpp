@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QWidget>
 
@@ -413,6 +416,61 @@ private slots:
         QVERIFY(field->SpinButton()->isVisible());
         QVERIFY(field->textMargins().right() >= button.width());
         QCOMPARE(field->SpinButton()->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The button never paints over the field's frame, also at fractional scale factors (the
+    // entries ui.mainwindow.count_field.scale_*), where a frame line one logical pixel wide
+    // covers parts of two device pixels. The fields lie where the main window puts them, since
+    // where a field lies decides how its edges fall on the device pixels.
+    void buttonClearsTheFrame_data() {
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("characters per password") << QRect(305, 48, 56, 20);
+        QTest::newRow("number of passwords") << QRect(305, 91, 56, 20);
+    }
+    void buttonClearsTheFrame() {
+        QFETCH(QRect, place);
+        QWidget host;
+        host.resize(392, 409);
+        auto* other = new QLineEdit(&host);
+        other->setGeometry(10, 10, 60, 20);
+        auto* field = new CountField(&host);
+        field->setGeometry(place);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        QVERIFY(frame > 0);
+        for (QWidget* focus : {static_cast<QWidget*>(other), static_cast<QWidget*>(field)}) {
+            focus->setFocus();
+            const QImage with = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            field->SpinButton()->hide();
+            const QImage without = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            field->SpinButton()->show();
+            // The frame's line: device pixels not wholly inside the field less its frame width.
+            const qreal ratio = with.devicePixelRatio();
+            const QRectF inside(QPointF(place.topLeft()) * ratio + QPointF(frame, frame) * ratio,
+                                QSizeF(place.size() - QSize(2 * frame, 2 * frame)) * ratio);
+            int painted = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x) {
+                    if (with.pixel(x, y) == without.pixel(x, y))
+                        continue;
+                    ++painted;
+                    QVERIFY2(inside.contains(QRectF(x, y, 1, 1)),
+                             qPrintable(QStringLiteral("scale %1: the button paints device pixel "
+                                                       "%2, %3, on the frame (inside: %4, %5 to "
+                                                       "%6, %7)")
+                                            .arg(ratio)
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(inside.left())
+                                            .arg(inside.top())
+                                            .arg(inside.right())
+                                            .arg(inside.bottom())));
+                }
+            QVERIFY(painted > 0);
+        }
     }
 
     void diagonalSplitsButton_data() {

@@ -8,6 +8,7 @@
 #include "generation/Options.h"
 #include "generation/PasswordBatch.h"
 #include "support/DefaultOther.h"
+#include "support/TestDesktop.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/FilePath.h"
@@ -95,6 +96,8 @@ private:
         help_ = std::make_unique<HelpWindow>();
         form_->SetHelpWindow(help_.get());
         form_->show();
+        // Needed on an X server without a window manager (the runs under a desktop's theme).
+        form_->activateWindow();
         if (!QTest::qWaitForWindowActive(form_.get()))
             qWarning("main window did not become active");
         return *form_;
@@ -245,6 +248,25 @@ private slots:
         QCOMPARE(FocusName(), to);
     }
 
+    // Some desktops' platform themes (GNOME's, and the gtk3 theme) list Return and Enter among the
+    // keys that press a focused button-like control, so a stock check box toggles on Enter. Under
+    // such a theme the key table below shows that the window's own boxes leave Enter to the window
+    // all the same; in the ordinary run there is nothing to see here.
+    void themePressesButtonsOnEnter() {
+        if (test::TestDesktop().isEmpty())
+            QSKIP("the default platform theme leaves Enter to the window");
+        if (const QString missing = test::MissingPlatformTheme(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QWidget host;
+        auto* box = new QCheckBox(QStringLiteral("stock"), &host);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(box->isChecked(), "this run's platform theme does not press a check box on Enter");
+    }
+
     // Enter and Escape by focused control: which command the key runs.
     void dialogKeys_data() {
         QTest::addColumn<QString>("focus");
@@ -301,30 +323,6 @@ private slots:
         QCOMPARE(helped, command == QLatin1String("help"));
         QCOMPARE(closedNow, command == QLatin1String("close"));
         QCOMPARE(w.isVisible(), !closedNow);
-    }
-
-    // As the program starts it: no help window yet. The first press of Help makes one, a child
-    // of the window, and shows it in front with the caret in its text; later presses show the
-    // same one again.
-    void help_isMadeAtTheFirstPress() {
-        form_ = std::make_unique<MainWindow>(ToFilePath(IniPath()),
-                                             std::make_unique<korvel::ClockRandom>(FixedClock));
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        QCOMPARE(form_->Help(), nullptr);
-
-        QTest::mouseClick(form_->helpButton, Qt::LeftButton);
-        HelpWindow* help = form_->Help();
-        QVERIFY(help != nullptr);
-        QCOMPARE(help->parentWidget(), form_.get());
-        QVERIFY(QTest::qWaitForWindowActive(help));
-        QTRY_COMPARE(FocusName(), QStringLiteral("helpText"));
-
-        QTest::keyClick(help->findChild<QWidget*>(QStringLiteral("helpText")), Qt::Key_Escape);
-        QVERIFY(!help->isVisible());
-        QTest::keyClick(form_->helpButton, Qt::Key_Return);
-        QCOMPARE(form_->Help(), help);
-        QVERIFY(QTest::qWaitForWindowActive(help));
     }
 
     void ctrlEnterInOutput_insertsLineBreak() {

@@ -3,16 +3,23 @@
 
 #include "ui/mainwindow/OutputArea.h"
 
+#include "generation/Cp1251.h"
 #include "ui/app/KorvelFonts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QString>
@@ -26,6 +33,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace korvel;
@@ -94,6 +102,24 @@ int LineEnd(const OutputArea& area, int line) {
     return block.position() + block.length() - 1;
 }
 
+// The middle of the character at position, in viewport coordinates (for lines that fit the view).
+QPoint PointOn(const OutputArea& area, int position) {
+    QTextCursor before(area.document());
+    before.setPosition(position);
+    QTextCursor after(area.document());
+    after.setPosition(position + 1);
+    const QRect left = area.cursorRect(before);
+    return QPoint((left.left() + area.cursorRect(after).left()) / 2, left.center().y());
+}
+
+// A mouse event for the area's viewport, delivered as the window system delivers it.
+void SendMouse(OutputArea& area, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QWidget* viewport = area.viewport();
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
 // The characters that fit side by side between the document's margins.
 int CharsThatFit(const OutputArea& area) {
     const qreal room = area.viewport()->width() - 2 * area.document()->documentMargin();
@@ -127,6 +153,12 @@ private slots:
     void keys_data();
     void keys();
     void copyTakesTheSelection();
+    void doubleClickTakesTheWholeRun_data();
+    void doubleClickTakesTheWholeRun();
+    void dragAfterDoubleClickGrowsByRuns_data();
+    void dragAfterDoubleClickGrowsByRuns();
+    void everyCharacterLeavesAsItStands_data();
+    void everyCharacterLeavesAsItStands();
     void largeBatchRoundTrip_data();
     void largeBatchRoundTrip();
 
@@ -464,6 +496,154 @@ void OutputAreaTest::copyTakesTheSelection() {
     QTest::keyClick(&area, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("abc\ndef"));
+}
+
+// A double-click selects the run of non-blank characters under the pointer: the whole password,
+// whatever it holds. Lines as the window shows them; the line and the character clicked.
+void OutputAreaTest::doubleClickTakesTheWholeRun_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column"); // -1: right of the line's last character
+    QTest::addColumn<QString>("selected");
+    const QString nbsp(QChar(0x00A0));
+    const QString mixed = QStringLiteral("----ipzv-cb-");
+    QTest::newRow("letter among hyphens") << mixed << 0 << 6 << mixed;
+    QTest::newRow("hyphen among letters") << mixed << 0 << 8 << mixed;
+    QTest::newRow("letters") << QStringLiteral("ipzvcb") << 0 << 3 << QStringLiteral("ipzvcb");
+    QTest::newRow("digits and signs")
+        << QStringLiteral("12.5+7") << 0 << 1 << QStringLiteral("12.5+7");
+    QTest::newRow("punctuation only")
+        << QStringLiteral("@#$%&()[]{}") << 0 << 5 << QStringLiteral("@#$%&()[]{}");
+    QTest::newRow("Cyrillic with a sign")
+        << QStringLiteral("пароль№Ёж") << 0 << 2 << QStringLiteral("пароль№Ёж");
+    QTest::newRow("no-break space clicked")
+        << QStringLiteral("ab") + nbsp + QStringLiteral("cd") << 0 << 2
+        << QStringLiteral("ab") + nbsp + QStringLiteral("cd");
+    QTest::newRow("no-break space inside, letter clicked")
+        << QStringLiteral("ab") + nbsp + QStringLiteral("cd") << 0 << 4
+        << QStringLiteral("ab") + nbsp + QStringLiteral("cd");
+    const QString lines = QStringLiteral("q-1\n----ipzv-cb-\n#Жz");
+    QTest::newRow("start of a line") << lines << 1 << 0 << mixed;
+    QTest::newRow("middle of a line") << lines << 1 << 5 << mixed;
+    QTest::newRow("end of a line") << lines << 1 << 11 << mixed;
+    QTest::newRow("right of a line's end") << lines << 1 << -1 << mixed;
+    QTest::newRow("end of the last line") << lines << 2 << 2 << QStringLiteral("#Жz");
+    QTest::newRow("start of the first line") << lines << 0 << 0 << QStringLiteral("q-1");
+    QTest::newRow("one character") << QStringLiteral("a\n%\nb") << 1 << 0 << QStringLiteral("%");
+    // Typed text with blanks: a run ends at a blank.
+    QTest::newRow("between blanks")
+        << QStringLiteral("ab c-d,e  f") << 0 << 5 << QStringLiteral("c-d,e");
+}
+
+void OutputAreaTest::doubleClickTakesTheWholeRun() {
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, selected);
+    OutputArea& area = window_->area;
+    area.ShowBatch(text);
+    area.setFocus();
+    QPoint at;
+    if (column < 0) {
+        QTextCursor end(area.document()->findBlockByNumber(line));
+        end.movePosition(QTextCursor::EndOfBlock);
+        at = area.cursorRect(end).center() + QPoint(12, 0);
+    } else {
+        at = PointOn(area, LineStart(area, line) + column);
+    }
+    QTest::mouseDClick(area.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(area.textCursor().selectedText(), selected);
+}
+
+// With the button still down after the double-click, the selection grows by whole runs, from
+// the run first taken, either way.
+void OutputAreaTest::dragAfterDoubleClickGrowsByRuns_data() {
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("selected");
+    // Double-clicked on the "e" of "x+y d-e,f a-b.c"; the pointer moved to the character given.
+    QTest::newRow("on to the next run") << 12 << QStringLiteral("d-e,f a-b.c");
+    QTest::newRow("back to the run before") << 1 << QStringLiteral("x+y d-e,f");
+    QTest::newRow("within the run") << 7 << QStringLiteral("d-e,f");
+}
+
+void OutputAreaTest::dragAfterDoubleClickGrowsByRuns() {
+    QFETCH(int, to);
+    QFETCH(QString, selected);
+    OutputArea& area = window_->area;
+    area.ShowBatch(QStringLiteral("x+y d-e,f a-b.c"));
+    area.setFocus();
+    const QPoint at = PointOn(area, 6);
+    SendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    SendMouse(area, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(area.textCursor().selectedText(), QStringLiteral("d-e,f"));
+    const QPoint there = PointOn(area, to);
+    SendMouse(area, QEvent::MouseMove, there, Qt::NoButton, Qt::LeftButton);
+    SendMouse(area, QEvent::MouseButtonRelease, there, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(area.textCursor().selectedText(), selected);
+}
+
+// Every printable byte of code page 1251, from the blank to 0xFF (224 of them, in lines of 32 as
+// a batch of such passwords shows), leaves the area as the character it stands for, whichever
+// way it leaves: copied, cut, dragged, selected whole from the context menu and copied.
+void OutputAreaTest::everyCharacterLeavesAsItStands_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+A, Ctrl+C") << QStringLiteral("copy");
+    QTest::newRow("Ctrl+A, Ctrl+X") << QStringLiteral("cut");
+    QTest::newRow("Ctrl+A, then dragged") << QStringLiteral("drag");
+    QTest::newRow("select all from the menu, Ctrl+C") << QStringLiteral("menu");
+}
+
+void OutputAreaTest::everyCharacterLeavesAsItStands() {
+    QFETCH(QString, how);
+    QStringList lines;
+    for (int first = 0x20; first <= 0xE0; first += 32) {
+        std::string bytes;
+        for (int b = first; b < first + 32; ++b)
+            bytes.push_back(static_cast<char>(b));
+        lines.append(QString::fromStdU16String(korvel::DecodeCp1251(bytes)));
+    }
+    QCOMPARE(lines.join(QString()).size(), 224);
+    const QString shown = lines.join(u'\n');
+    OutputArea& area = window_->area;
+    area.ShowBatch(shown);
+    area.setFocus();
+    QApplication::clipboard()->clear();
+
+    QString carried;
+    if (how == QLatin1String("menu")) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                area.viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(area.viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAction* selectAll = menu->findChild<QAction*>(QStringLiteral("select-all"));
+        QVERIFY(selectAll != nullptr);
+        selectAll->trigger();
+        menu->close();
+        QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+        carried = QApplication::clipboard()->text();
+    } else {
+        QTest::keyClick(&area, Qt::Key_A, Qt::ControlModifier);
+        if (how == QLatin1String("copy")) {
+            QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+            carried = QApplication::clipboard()->text();
+        } else if (how == QLatin1String("cut")) {
+            QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+            carried = QApplication::clipboard()->text();
+            QVERIFY(area.toPlainText().isEmpty());
+        } else {
+            const QPoint from = PointOn(area, LineStart(area, 3) + 5);
+            SendMouse(area, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            SendMouse(area, QEvent::MouseMove, from + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+            const QList<QDrag*> drags = area.findChildren<QDrag*>();
+            QCOMPARE(drags.size(), 1);
+            carried = drags.front()->mimeData()->text();
+            SendMouse(area, QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::LeftButton,
+                      Qt::NoButton);
+        }
+    }
+    QCOMPARE(carried, shown);
 }
 
 void OutputAreaTest::largeBatchRoundTrip_data() {

@@ -1,0 +1,70 @@
+#include "ui/app/ApplicationWindow.h"
+
+#include "ui/app/Taskbar.h"
+#include "ui/helpwindow/HelpWindow.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QEvent>
+
+namespace korvel {
+
+ApplicationWindow::ApplicationWindow() {
+    setObjectName(QStringLiteral("applicationWindow"));
+#ifdef Q_OS_WIN
+    // The native window that will own both windows exists before they do, so that each is
+    // created owned by it. It is never shown, so it has no taskbar entry of its own.
+    winId();
+#endif
+}
+
+ApplicationWindow::~ApplicationWindow() {
+    delete help_;
+    delete main_;
+}
+
+void ApplicationWindow::Hold(MainWindow* main, HelpWindow* help) {
+    main_ = main;
+    help_ = help;
+    main->installEventFilter(this);
+    help->installEventFilter(this);
+    KeepOnTaskbar(*main);
+}
+
+MainWindow* ApplicationWindow::Main() const {
+    return main_;
+}
+
+HelpWindow* ApplicationWindow::Help() const {
+    return help_;
+}
+
+bool ApplicationWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == help_ && event->type() == QEvent::Show)
+        KeepOffTaskbar(*help_);
+    else if (watched == main_ && event->type() == QEvent::WindowStateChange)
+        FollowMainWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ApplicationWindow::FollowMainWindow() {
+    if (!main_ || !help_)
+        return;
+    if (main_->isMinimized()) {
+        if (help_->isVisible() && !help_->isMinimized()) {
+            helpTakenAway_ = true;
+            help_->hide();
+        }
+        return;
+    }
+    if (!helpTakenAway_)
+        return;
+    helpTakenAway_ = false;
+    // Back where it was, without taking the focus from the main window that the user restored,
+    // which stays in front.
+    help_->setAttribute(Qt::WA_ShowWithoutActivating);
+    help_->show();
+    help_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    main_->raise();
+}
+
+} // namespace korvel

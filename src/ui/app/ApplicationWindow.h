@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QEvent;
+
+namespace korvel {
+
+class HelpWindow;
+class MainWindow;
+
+// The application's own window: never shown, the parent of the program's two windows, which it
+// keeps together as one application on the desktop without putting either above the other.
+// - Neither window is owned by (Windows) or transient for (X11) the other: such a window always
+//   stays above its owner. So the help window may lie behind the main window; Help brings it to
+//   the front, and a click, the taskbar entry or Alt+Tab brings the main window in front again.
+// - One taskbar entry, the main window's. On Windows both windows are owned by this window's
+//   native window, as a program's windows there are owned by its application window, and the
+//   main window asks for the entry; on X11 the help window asks to be left off the taskbar.
+// - Minimising the main window takes the help window off the screen too, and restoring the main
+//   window brings it back if it was on the screen. Window systems do that for owned and transient
+//   windows only, so it is done here.
+class ApplicationWindow : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ApplicationWindow)
+public:
+    ApplicationWindow();
+    // The help window goes first, then the main window.
+    ~ApplicationWindow() override;
+
+    // Takes charge of the two windows, which were created with this window as their parent.
+    // Call before either is shown.
+    void Hold(MainWindow* main, HelpWindow* help);
+
+    MainWindow* Main() const;
+    HelpWindow* Help() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FollowMainWindow();
+
+    QPointer<MainWindow> main_;
+    QPointer<HelpWindow> help_;
+    // The help window was on the screen when the main window was minimised, and is kept off it
+    // until the main window is back.
+    bool helpTakenAway_ = false;
+};
+
+} // namespace korvel
