@@ -22,6 +22,14 @@ ApplicationWindow::~ApplicationWindow() {
     delete main_;
 }
 
+QWidget* ApplicationWindow::ParentForWindows() {
+#ifdef Q_OS_WIN
+    return this;
+#else
+    return nullptr;
+#endif
+}
+
 void ApplicationWindow::Hold(MainWindow* main, HelpWindow* help) {
     main_ = main;
     help_ = help;
