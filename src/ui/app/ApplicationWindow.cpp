@@ -18,8 +18,20 @@ ApplicationWindow::ApplicationWindow() {
 }
 
 ApplicationWindow::~ApplicationWindow() {
+    // A window going away still sends events, which must not reach this half-destroyed filter.
+    for (QWidget* window : {static_cast<QWidget*>(help_), static_cast<QWidget*>(main_)})
+        if (window != nullptr)
+            window->removeEventFilter(this);
     delete help_;
     delete main_;
+}
+
+QWidget* ApplicationWindow::ParentForWindows() {
+#ifdef Q_OS_WIN
+    return this;
+#else
+    return nullptr;
+#endif
 }
 
 void ApplicationWindow::Hold(MainWindow* main, HelpWindow* help) {

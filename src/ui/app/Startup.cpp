@@ -55,8 +55,9 @@ void ShowAsRequested(QWidget& window) {
 
 std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath) {
     auto application = std::make_unique<ApplicationWindow>();
-    auto* main = new MainWindow(std::move(settingsPath), nullptr, application.get());
-    auto* help = new HelpWindow(application.get());
+    QWidget* parent = application->ParentForWindows();
+    auto* main = new MainWindow(std::move(settingsPath), nullptr, parent);
+    auto* help = new HelpWindow(parent);
     main->SetHelpWindow(help);
     application->Hold(main, help);
     return application;
@@ -74,8 +75,9 @@ std::unique_ptr<ApplicationWindow> StartKorvel() {
         CreateKorvelWindows(SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
     MainWindow* main = windows->Main();
     // The program ends when the main window has closed, and only then. Qt would also end it when
-    // the last window it counts closes, and it counts no window that belongs to another, as both
-    // windows belong to the application's hidden window: closing a message box would end it.
+    // the last window it counts closes, and it counts no window that belongs to another, as on
+    // Windows both windows belong to the application's hidden window: closing a message box
+    // would end it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(main, &MainWindow::Closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);

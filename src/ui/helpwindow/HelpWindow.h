@@ -14,9 +14,9 @@ namespace korvel {
 // the maker's site and one to the maker's mail address. The main window makes it at the first
 // press of its Help button and shows it at every press; Escape or the close box only hides it.
 //
-// Start-up creates it beside the main window, as a child of the application's hidden window
-// (ApplicationWindow), which keeps the two together without putting either above the other;
-// without a parent it works on its own.
+// Start-up creates it beside the main window and hands both to the application's hidden window
+// (ApplicationWindow), which keeps the two together without putting either above the other; it
+// works on its own as well.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:

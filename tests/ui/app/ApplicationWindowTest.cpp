@@ -62,6 +62,9 @@ private slots:
         QVERIFY(!IsWindowVisible(owner));
         QVERIFY((GetWindowLongPtrW(handle(Main()), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
         QVERIFY((GetWindowLongPtrW(handle(Help()), GWL_EXSTYLE) & WS_EX_APPWINDOW) == 0);
+#else
+        QVERIFY(Main().windowHandle()->transientParent() == nullptr);
+        QVERIFY(Help().windowHandle()->transientParent() == nullptr);
 #endif
     }
 
