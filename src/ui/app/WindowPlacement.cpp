@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace korvel {
 
 QPoint CentredOnDesktop(const QRect& desktop, const QSize& outer) {
@@ -46,30 +48,49 @@ QMargins ExpectedFrameMargins(const QWidget* window) {
     return QMargins();
 }
 
+// The client area, not the frame: Qt moves a window by its frame only once it knows it.
+std::optional<QRect> CentredGeometry(const QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return std::nullopt;
+    const QMargins frame = ExpectedFrameMargins(window);
+    const QPoint outer = CentredOnDesktop(screen->virtualGeometry(), window->size().grownBy(frame));
+    return QRect(outer + QPoint(frame.left(), frame.top()), window->size());
+}
+
 } // namespace
 
 void MoveToDesktopCentre(QWidget* window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    const QMargins frame = ExpectedFrameMargins(window);
-    const QPoint outer = CentredOnDesktop(screen->virtualGeometry(), window->size().grownBy(frame));
-    // The client area, not the frame: Qt moves a window by its frame only once it knows it.
-    window->setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), window->size()));
+    if (const auto place = CentredGeometry(window))
+        window->setGeometry(*place);
 }
 
 void CentreWhenFramed(QWidget* window) {
+    // Ticks of 50 ms the window must stay where it belongs once framed: a window manager may
+    // still place a window it has just mapped (openbox centres a dialog on its parent) after Qt
+    // took the position asked for as done.
+    constexpr int kSettledTicks = 6;
     auto* timer = new QTimer(window);
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, window, [window, timer, ticks = 0]() mutable {
-        const bool framed = FrameKnown(window);
-        if (framed && window->windowState() == Qt::WindowNoState)
-            MoveToDesktopCentre(window);
-        if (framed || ++ticks >= 40) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
+    QObject::connect(timer, &QTimer::timeout, window,
+                     [window, timer, ticks = 0, settled = 0]() mutable {
+                         ++ticks;
+                         if (FrameKnown(window)) {
+                             const auto place = CentredGeometry(window);
+                             if (window->windowState() != Qt::WindowNoState || !place) {
+                                 settled = kSettledTicks;
+                             } else if (window->geometry() != *place) {
+                                 window->setGeometry(*place);
+                                 settled = 0;
+                             } else {
+                                 ++settled;
+                             }
+                         }
+                         if (settled >= kSettledTicks || ticks >= 40) {
+                             timer->stop();
+                             timer->deleteLater();
+                         }
+                     });
     timer->start();
 }
 

@@ -21,9 +21,10 @@ QPoint CentredOnDesktop(const QRect& desktop, const QSize& outer);
 // depend on whether Qt knows the frame yet.
 void MoveToDesktopCentre(QWidget* window);
 
-// For a window just shown: centres it once more as soon as its own frame is known (checked every
-// 50 ms for up to two seconds, however busy the machine), unless it is maximised, minimised or
-// full screen by then. Where the frame is never told (offscreen), it does nothing.
+// For a window just shown: centres it once more as soon as its own frame is known, and again if
+// the window manager still moves it within the next 300 ms (checked every 50 ms for up to two
+// seconds, however busy the machine), unless it is maximised, minimised or full screen by then.
+// Where the frame is never told (offscreen), it does nothing.
 void CentreWhenFramed(QWidget* window);
 
 } // namespace korvel
