@@ -83,7 +83,17 @@ HelpWindow::HelpWindow(QWidget* parent)
     setFont(SansFont(11));
     resize(kClientSize);
     KeepClientSize(*this, kClientSize);
+}
 
+void HelpWindow::setVisible(bool visible) {
+    // What the window shows is made when it is first shown, so that the program's start, which
+    // makes the window, does not pay for it.
+    if (visible && helpText == nullptr)
+        MakeContent();
+    QWidget::setVisible(visible);
+}
+
+void HelpWindow::MakeContent() {
     // Created in this order so that each lies over the ones before it: the header and the
     // texts are siblings over the help text, not inside its viewport, so they stay in place
     // while the help text scrolls beneath them.
@@ -231,7 +241,8 @@ void HelpWindow::WriteMail() {
 
 void HelpWindow::resizeEvent(QResizeEvent* event) {
     // Maximised, the help text grows with the window; the header and the texts keep their places.
-    helpText->setGeometry(rect());
+    if (helpText != nullptr)
+        helpText->setGeometry(rect());
     QWidget::resizeEvent(event);
 }
 

@@ -11,8 +11,9 @@ class QResizeEvent;
 namespace korvel {
 
 // The help window: a fixed help text under a header with the product name and two links, one to
-// the maker's site and one to the maker's mail address. The main window makes it at the first
-// press of its Help button and shows it at every press; Escape or the close box only hides it.
+// the maker's site and one to the maker's mail address. The main window shows it at every press
+// of its Help button; Escape or the close box only hides it. What it shows is made when it is
+// first shown.
 //
 // Start-up creates it beside the main window and hands both to the application's hidden window
 // (ApplicationWindow), which keeps the two together without putting either above the other; it
@@ -27,6 +28,8 @@ public:
     // inside is reset, and the help text gets the focus.
     void ShowAndRaise();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +42,7 @@ private:
     void OpenSite();
     void WriteMail();
 
+    void MakeContent();
     void FitHeaderLine();
 
     QPlainTextEdit* helpText = nullptr;

@@ -41,6 +41,8 @@ private slots:
     void otherKeysReachHelpText();
     void closeOnlyHides_data();
     void closeOnlyHides();
+    void contentMadeAtFirstShowing_data();
+    void contentMadeAtFirstShowing();
     void firstShowingCentredWithCaretAtStart();
     void laterShowingKeepsPlaceAndText_data();
     void laterShowingKeepsPlaceAndText();
@@ -134,6 +136,7 @@ void HelpWindowTest::linkClicks() {
 }
 
 void HelpWindowTest::captionsAndHintsKeepCapitals() {
+    showActive();
     QCOMPARE(form->windowTitle(), QStringLiteral("Помощь"));
     QCOMPARE(child<QLabel>("titleLabel")->text(), QStringLiteral("Korvel  ver 1.0"));
     auto* site = child<QLabel>("siteLink");
@@ -235,6 +238,32 @@ void HelpWindowTest::closeOnlyHides() {
     QVERIFY(!help.isNull());
     QVERIFY(!help->isVisible());
     QCOMPARE(mainWindow.isVisible(), mainWindowVisible);
+}
+
+void HelpWindowTest::contentMadeAtFirstShowing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Help") << "ShowAndRaise";
+    QTest::newRow("shown") << "show";
+    QTest::newRow("shown maximised") << "showMaximized";
+}
+
+// Start-up makes the window beside the main window, but what it shows only when it is first
+// shown, so that the program's start does not pay for it. However it is shown, it is whole.
+void HelpWindowTest::contentMadeAtFirstShowing() {
+    QFETCH(QString, how);
+    QVERIFY(form->findChildren<QWidget*>().isEmpty());
+    if (how == QLatin1String("ShowAndRaise"))
+        form->ShowAndRaise();
+    else if (how == QLatin1String("show"))
+        form->show();
+    else
+        form->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (const char* name : {"helpText", "headerText", "titleLabel", "siteLink", "mailLink"})
+        QVERIFY2(child<QWidget>(name)->isVisible(), name);
+    QCOMPARE(child<QPlainTextEdit>("helpText")->document()->blockCount(), 44);
+    QCOMPARE(child<QPlainTextEdit>("helpText")->geometry(), form->rect());
+    QCOMPARE(child<QLabel>("siteLink")->text(), QStringLiteral("Korvel.Example.org"));
 }
 
 void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
