@@ -1,14 +1,27 @@
 #include "ui/app/KorvelFonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace korvel {
 
 namespace {
 
+// The first of the families that is installed, alone. Given a list, Qt asks the platform for the
+// fallback faces of every face it loads, a full font sort each (a few milliseconds at start-up);
+// given one family it asks only if a character is missing from it. With none installed, the list,
+// for the platform to stand another face in.
+QStringList Installed(const QStringList& families) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : families)
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return {family};
+    return families;
+}
+
 QFont Font(const QStringList& families, int pixels, bool bold) {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(Installed(families));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

@@ -7,8 +7,8 @@ namespace korvel {
 // The faces the fixed layouts were drawn with, and their metric twins elsewhere. On Windows those
 // faces themselves, then what wine has in their place (its own fonts, or the Liberation fonts of
 // the system it runs on); on Linux Debian's Liberation fonts (same metrics as Arial-like sans,
-// Courier New and Times New Roman), then DejaVu. Each list starts with a face the platform has,
-// because a family that is not installed costs a fontconfig substitution on every lookup.
+// Courier New and Times New Roman), then DejaVu. The font names the first of them that is
+// installed.
 QFont SansFont(int pixels, bool bold = false);
 QFont MonoFont(int pixels);
 QFont SerifFont(int pixels, bool bold = false);
