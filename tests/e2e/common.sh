@@ -38,6 +38,22 @@ eventually() {
   return 1
 }
 
+# fail MESSAGE...: reports the failure with what the program printed ($work/stdout), stops the
+# program ($pid) when it was started, and exits 1.
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the program's output:" >&2
+  cat "$work/stdout" >&2 || true
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# Starts openbox and waits until it has announced itself.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  eventually window_manager_running || fail "openbox did not start"
+}
+
 # Whether a window manager has announced itself on the root window.
 window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'

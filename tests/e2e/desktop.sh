@@ -24,16 +24,7 @@ in_own_x_server "$0" "$program"
 
 work=$(dirname "$program")
 pid=
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- the program's output:" >&2
-  cat "$work/stdout" >&2 || true
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-openbox >/dev/null 2>&1 &
-sleep 0.5
+start_window_manager
 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark "$program" >"$work/stdout" 2>&1 &
 pid=$!
 main=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||

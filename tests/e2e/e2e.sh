@@ -50,15 +50,7 @@ if [ -n "$settings" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- the program's output:" >&2
-  cat "$work/stdout" >&2 || true
-  exit 1
-}
-
-openbox >/dev/null 2>&1 &
-eventually window_manager_running || fail "openbox did not start"
+start_window_manager
 "${run[@]}" "$program" >"$work/stdout" 2>&1 &
 pid=$!
 

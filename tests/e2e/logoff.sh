@@ -29,8 +29,7 @@ fail() {
   exit 1
 }
 
-openbox >/dev/null 2>&1 &
-eventually window_manager_running || fail "openbox did not start"
+start_window_manager
 
 # The saved choices before each run: digits only, 7 characters, 4 passwords, save box ticked.
 # CRLF line ends and the key order of the program's own writes.

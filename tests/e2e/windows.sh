@@ -22,17 +22,7 @@ title='^Korvel  ver 1\.0$'
 screen_w=1024
 screen_h=768
 pid=
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- the program's output:" >&2
-  cat "$work/stdout" >&2 || true
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-openbox >/dev/null 2>&1 &
-sleep 0.5
+start_window_manager
 
 # The settings file cannot be written: a folder stands in its place.
 mkdir "$work/Korvel.ini"
