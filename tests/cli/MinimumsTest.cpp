@@ -1,11 +1,11 @@
 // --min and --every-group: which passwords pass, the shortest length that can pass, and that the
 // passwords written keep the law they have among all drawn passwords.
 
-#include "SeededRandom.h"
 #include "StringSink.h"
 #include "cli/GroupMinimums.h"
 #include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Passphrases: --words words of a --wordlist file, joined by --separator.
 
-#include "SeededRandom.h"
 #include "StringSink.h"
 #include "cli/CliApp.h"
 #include "cli/UsageError.h"
 #include "cli/WordList.h"
+#include "support/SeededRandom.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "generation/PasswordBatch.h"
 
-#include "generation/ClockRandom.h"
+#include "support/ClockRandom.h"
 #include "support/Pools.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "generation/CharacterPool.h"
-#include "generation/ClockRandom.h"
 #include "generation/Cp1251.h"
 #include "generation/Options.h"
 #include "generation/PasswordBatch.h"
+#include "support/ClockRandom.h"
 #include "support/DefaultOther.h"
 #include "support/TestDesktop.h"
 #include "ui/app/ApplicationTitle.h"

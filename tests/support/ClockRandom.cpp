@@ -1,4 +1,4 @@
-#include "generation/ClockRandom.h"
+#include "support/ClockRandom.h"
 
 #include <utility>
 

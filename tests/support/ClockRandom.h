@@ -10,7 +10,7 @@ namespace korvel {
 
 // The clock-seeded linear congruential generator: reseeded from the UTC time of day in
 // milliseconds, so a batch is one of only 86,400,000 sequences. That makes its passwords
-// predictable, so the program never uses it; it stays for reproducible batches in tests.
+// predictable, so it lives with the tests, for reproducible batches, and no program links it.
 class ClockRandom : public RandomSource {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
