@@ -1,7 +1,7 @@
 // Fuzz entry for the code page 1251 conversion, both ways: the bytes decoded and encoded back,
 // and the bytes taken as UTF-16 text encoded and decoded back.
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -23,8 +23,8 @@ set(korvel_fuzz_layer_settings_load settings)
 set(korvel_fuzz_includes_settings_load ${PROJECT_SOURCE_DIR}/tests)
 
 set(korvel_fuzz_source_cp1251 Cp1251Fuzz.cpp)
-set(korvel_fuzz_layer_cp1251 generation)
-set(korvel_fuzz_extra_cp1251 ${PROJECT_SOURCE_DIR}/src/generation/Cp1251.cpp)
+set(korvel_fuzz_layer_cp1251 text)
+set(korvel_fuzz_extra_cp1251 ${PROJECT_SOURCE_DIR}/src/text/Cp1251.cpp)
 
 # The two parsers of the window's own input live in the Qt layer: linked against Qt Core/Gui.
 set(korvel_fuzz_source_count_field CountFieldFuzz.cpp)
@@ -36,5 +36,5 @@ set(korvel_fuzz_source_other_symbols OtherSymbolsFuzz.cpp)
 set(korvel_fuzz_layer_other_symbols ui)
 set(korvel_fuzz_extra_other_symbols
     ${PROJECT_SOURCE_DIR}/src/ui/mainwindow/OtherSymbolsValidator.cpp
-    ${PROJECT_SOURCE_DIR}/src/generation/Cp1251.cpp)
+    ${PROJECT_SOURCE_DIR}/src/text/Cp1251.cpp)
 set(korvel_fuzz_qt_other_symbols Qt6::Gui)

@@ -8,9 +8,9 @@
 
 #include "StartupBench.h"
 #include "generation/CharacterPool.h"
-#include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
+#include "text/Cp1251.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/OutputArea.h"

@@ -3,8 +3,8 @@
 #include "cli/CharacterGroups.h"
 #include "cli/GroupMinimums.h"
 #include "cli/UsageError.h"
-#include "cli/Utf8Text.h"
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -134,23 +134,16 @@ void RefuseControls(const Option& option, std::u32string_view text) {
 // The other-symbols text as the window's field holds it: characters of code page 1251 that are
 // not control characters, repeats kept (they weigh).
 std::string OtherBytes(const Option& option, std::string_view utf8) {
-    const std::u32string text = Decoded(option, utf8);
-    RefuseControls(option, text);
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (const char32_t cp : text) {
-        std::optional<char> byte;
-        if (cp <= 0xFFFF)
-            byte = EncodeCp1251Char(static_cast<char16_t>(cp));
-        if (!byte) {
-            std::string shown;
-            AppendUtf8(cp, shown);
-            throw UsageError(Name(option) + ": символа " + Quoted(shown) + " (" +
-                             CodePointName(cp) + ") нет в кодовой странице 1251");
-        }
-        bytes.push_back(*byte);
+    RefuseControls(option, Decoded(option, utf8));
+    // Decoded has refused any text that is not UTF-8.
+    Cp1251Conversion text = *Utf8ToCp1251(utf8);
+    if (const std::optional<Unmappable> lacking = text.unmappable) {
+        std::string shown;
+        AppendUtf8(lacking->codePoint, shown);
+        throw UsageError(Name(option) + ": символа " + Quoted(shown) + " (" +
+                         CodePointName(lacking->codePoint) + ") нет в кодовой странице 1251");
     }
-    return bytes;
+    return std::move(text.bytes);
 }
 
 // The code-page bytes of the characters to leave out. One the code page cannot hold is never in a

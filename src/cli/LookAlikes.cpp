@@ -1,7 +1,7 @@
 #include "cli/LookAlikes.h"
 
-#include "cli/Utf8Text.h"
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,9 +1,8 @@
 #include "cli/PassphrasePlan.h"
 
 #include "cli/UsageError.h"
-#include "cli/Utf8Text.h"
 #include "cli/WordList.h"
-#include "generation/Cp1251.h"
+#include "text/Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,21 +75,16 @@ void RequireTellingSeparator(std::string_view separator, const std::vector<std::
 std::string Encoded(std::string_view utf8, OutputEncoding encoding, std::string_view what) {
     if (encoding == OutputEncoding::Utf8)
         return std::string(utf8);
-    std::string bytes;
-    for (const char32_t cp : CodePoints(utf8)) {
-        std::optional<char> byte;
-        if (cp <= 0xFFFF)
-            byte = EncodeCp1251Char(static_cast<char16_t>(cp));
-        if (!byte) {
-            std::string shown;
-            AppendUtf8(cp, shown);
-            throw UsageError("--encoding cp1251: в " + std::string(what) + " " + Quoted(utf8) +
-                             " символ " + Quoted(shown) + " (" + CodePointName(cp) +
-                             "), которого нет в кодовой странице 1251");
-        }
-        bytes.push_back(*byte);
+    // Words and separators were read as UTF-8.
+    Cp1251Conversion text = *Utf8ToCp1251(utf8);
+    if (const std::optional<Unmappable> lacking = text.unmappable) {
+        std::string shown;
+        AppendUtf8(lacking->codePoint, shown);
+        throw UsageError("--encoding cp1251: в " + std::string(what) + " " + Quoted(utf8) +
+                         " символ " + Quoted(shown) + " (" + CodePointName(lacking->codePoint) +
+                         "), которого нет в кодовой странице 1251");
     }
-    return bytes;
+    return std::move(text.bytes);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/PasswordStream.h"
 
-#include "cli/Utf8Text.h"
+#include "text/Utf8Text.h"
 
 #include <sodium.h>
 

@@ -1,8 +1,8 @@
 #include "cli/WordList.h"
 
 #include "cli/UsageError.h"
-#include "cli/Utf8Text.h"
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 #include <fstream>
 #include <iterator>

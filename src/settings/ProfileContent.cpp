@@ -1,7 +1,8 @@
 #include "settings/ProfileContent.h"
 
-#include "generation/Cp1251.h"
 #include "settings/ProfileText.h"
+#include "text/Cp1251.h"
+#include "text/Utf16Units.h"
 
 #include <cstddef>
 #include <utility>
@@ -16,50 +17,6 @@ constexpr std::string_view kUtf16Mark = "\xFF\xFE";
 // value holding it keeps it through a UTF-16 file.
 constexpr unsigned char kNoCharacterByte = 0x98;
 constexpr char16_t kUnitFor98 = 0x0098;
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-void AppendUnit(char16_t unit, std::string& out) {
-    if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
-}
-
-// The unit whose form starts at `at`, which then moves past it. The text holds only forms that
-// AppendUnit made, and the text rules cut it only at ASCII bytes, so every form is whole; a
-// byte that starts none stands for itself.
-char16_t NextUnit(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(text[i]));
-    };
-    const unsigned lead = byte(at);
-    if (lead >= 0xC0 && lead < 0xE0 && at + 1 < text.size()) {
-        const unsigned unit = ((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F);
-        at += 2;
-        return static_cast<char16_t>(unit);
-    }
-    if (lead >= 0xE0 && at + 2 < text.size()) {
-        const unsigned unit =
-            ((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F);
-        at += 3;
-        return static_cast<char16_t>(unit);
-    }
-    at += 1;
-    return static_cast<char16_t>(lead);
-}
 
 // Code-page-1251 bytes in the form the UTF-16 text is held in.
 std::string Wide(std::string_view cp1251) {

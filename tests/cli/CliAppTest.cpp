@@ -2,14 +2,14 @@
 
 #include "StringSink.h"
 #include "cli/LookAlikes.h"
-#include "cli/Utf8Text.h"
-#include "generation/Cp1251.h"
 #include "generation/PasswordBatch.h"
 #include "support/ClockRandom.h"
 #include "support/FixedKeyRandom.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
+#include "text/Cp1251.h"
+#include "text/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

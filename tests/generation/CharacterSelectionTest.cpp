@@ -1,8 +1,8 @@
 #include "generation/CharacterSelection.h"
 
 #include "generation/CharacterTable.h"
-#include "generation/Cp1251.h"
 #include "support/FixedKeyRandom.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/OtherSymbolsField.h"
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 #include "ui/app/Beep.h"
 #include "ui/app/PrimarySelection.h"
 #include "ui/mainwindow/OtherSymbolsValidator.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/OtherSymbolsValidator.h"
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "generation/CharacterPool.h"
-#include "generation/Cp1251.h"
 #include "generation/Options.h"
 #include "generation/PasswordBatch.h"
 #include "support/ClockRandom.h"
 #include "support/DefaultOther.h"
 #include "support/TestDesktop.h"
+#include "text/Cp1251.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/Beep.h"
 #include "ui/app/FilePath.h"

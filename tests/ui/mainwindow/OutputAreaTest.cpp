@@ -3,7 +3,7 @@
 
 #include "ui/mainwindow/OutputArea.h"
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 #include "ui/app/KorvelFonts.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,6 @@
-#include "cli/Utf8Text.h"
+#include "text/Utf8Text.h"
 
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <array>
 #include <cstddef>
@@ -50,6 +50,18 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+std::size_t Utf8Length(char32_t codePoint) {
+    if (codePoint < 0x80)
+        return 1;
+    if (codePoint < 0x800)
+        return 2;
+    return codePoint < 0x10000 ? 3 : 4;
+}
+
+} // namespace
+
 void AppendUtf8(char32_t codePoint, std::string& out) {
     const auto cp = static_cast<std::uint32_t>(codePoint);
     if (cp < 0x80) {
@@ -73,6 +85,27 @@ std::string CodePointName(char32_t codePoint) {
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(codePoint));
     return text.data();
+}
+
+std::optional<Cp1251Conversion> Utf8ToCp1251(std::string_view utf8) {
+    const std::optional<std::u32string> text = DecodeUtf8(utf8);
+    if (!text)
+        return std::nullopt;
+    Cp1251Conversion result;
+    result.bytes.reserve(text->size());
+    std::size_t offset = 0;
+    for (const char32_t cp : *text) {
+        std::optional<char> byte;
+        if (cp <= 0xFFFF)
+            byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+        if (!byte) {
+            result.unmappable = Unmappable{offset, cp};
+            break;
+        }
+        result.bytes.push_back(*byte);
+        offset += Utf8Length(cp);
+    }
+    return result;
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {

@@ -1,4 +1,4 @@
-#include "generation/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <algorithm>
 #include <array>
