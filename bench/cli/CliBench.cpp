@@ -3,16 +3,16 @@
 // password core's own time in-process; then what --exclude, --no-similar and --min cost beside
 // the plain batch. `bench_cli limit` and `bench_cli options` run those parts alone.
 
-#include "cli/CharacterGroups.h"
 #include "cli/CommandLine.h"
-#include "cli/GroupMinimums.h"
-#include "cli/OutputSink.h"
 #include "cli/PasswordPlan.h"
-#include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/CharacterSelection.h"
 #include "generation/PasswordBatch.h"
 #include "generation/SecureRandom.h"
+#include "policy/CharacterGroups.h"
+#include "policy/GroupMinimums.h"
+#include "policy/OutputSink.h"
+#include "policy/PasswordStream.h"
 
 #include <sodium.h>
 

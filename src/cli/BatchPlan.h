@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/CliRequest.h"
-#include "cli/OutputSink.h"
 #include "generation/Options.h"
 #include "generation/RandomSource.h"
+#include "policy/OutputSink.h"
 
 #include <memory>
 

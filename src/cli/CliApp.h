@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/OutputSink.h"
 #include "generation/RandomSource.h"
+#include "policy/OutputSink.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generation/CharacterGroup.h"
+#include "policy/OutputEncoding.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace korvel {
-
-enum class OutputEncoding { Utf8, Cp1251 };
 
 // What the command line asked for, before the settings file and the defaults fill the gaps.
 struct CliRequest {
@@ -41,7 +40,8 @@ struct CliRequest {
     // Characters taken out of the pool: code-page-1251 bytes of every --exclude given.
     std::optional<std::string> exclude;
     bool noSimilar = false;
-    // --min, indexed by CharacterGroups' slots: the group table's index, then the other symbols.
+    // --min, indexed by CharacterGroups' slots (GroupOptionNames names them): the group table's
+    // index, then the other symbols.
     std::array<std::optional<std::uint32_t>, kCharacterGroupCount + 1> minimums{};
 
     // Passphrases instead of passwords: --words, --wordlist and --separator (UTF-8).

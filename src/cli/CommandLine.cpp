@@ -1,8 +1,8 @@
 #include "cli/CommandLine.h"
 
-#include "cli/CharacterGroups.h"
-#include "cli/GroupMinimums.h"
+#include "cli/GroupOptionNames.h"
 #include "cli/UsageError.h"
+#include "policy/GroupMinimums.h"
 #include "text/Cp1251.h"
 #include "text/Utf8Text.h"
 
@@ -77,12 +77,19 @@ constexpr auto kPlainOptions = std::to_array<Option>({
     {Id::Separator, "separator", 0, Takes::Value, "текст (разделитель слов)"},
 });
 
-// One option for each character group, named by the group table, then the rest.
-constexpr auto kOptions = [] {
+// One option for each character group, named as --min names them, then the rest.
+const auto kOptions = [] {
     std::array<Option, kCharacterGroupCount + kPlainOptions.size()> all{};
     std::size_t at = 0;
-    for (const CharacterGroupInfo& info : kCharacterGroups)
-        all[at++] = {Id::Group, info.cliLong, info.cliShort, Takes::Nothing, {}, info.group};
+    for (const CharacterGroupInfo& info : kCharacterGroups) {
+        const std::size_t slot = IndexOf(info.group);
+        all[at++] = {Id::Group,
+                     GroupOptionNames::OptionOfSlot(slot),
+                     GroupOptionNames::KeyOfSlot(slot),
+                     Takes::Nothing,
+                     {},
+                     info.group};
+    }
     for (const Option& option : kPlainOptions)
         all[at++] = option;
     return all;
@@ -163,7 +170,7 @@ std::string ExcludedBytes(const Option& option, std::string_view utf8) {
 void ReadMinimum(const Option& option, std::string_view value, CliRequest& request) {
     if (value.size() < 3 || value[1] != '=')
         Refuse(option, value);
-    const std::optional<std::size_t> slot = CharacterGroups::SlotOfKey(value[0]);
+    const std::optional<std::size_t> slot = GroupOptionNames::SlotOfKey(value[0]);
     const std::optional<std::uint64_t> n = ParseWhole(value.substr(2));
     if (!slot || !n || *n > GroupMinimums::kMost)
         Refuse(option, value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OutputSink.h"
+#include "policy/OutputSink.h"
 
 namespace korvel {
 

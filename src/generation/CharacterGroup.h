@@ -9,8 +9,8 @@ namespace korvel {
 // The five fixed kinds of characters a password may hold, in the order the pool lists them.
 enum class CharacterGroup { Digits, LatinLower, LatinUpper, RussianLower, RussianUpper };
 
-// Everything the program says or stores about one group. The window, korvel-cli, the settings
-// file and the pool all read this table, so a group is described in one place only.
+// What the core, the settings file and the window know of one group. korvel-cli names the groups
+// in its own table (cli/GroupOptionNames.cpp).
 struct CharacterGroupInfo {
     CharacterGroup group;
     // The group's code-page-1251 bytes: every code from first to last, both included.
@@ -18,8 +18,6 @@ struct CharacterGroupInfo {
     unsigned char last;
     std::string_view id;          // names the window's check box: id + "Box"
     std::string_view settingsKey; // its yes/no key in Korvel.ini, as stored files have it
-    char cliShort;                // korvel-cli's short option
-    std::string_view cliLong;     // korvel-cli's long option
     std::u16string_view caption;  // the window's check box
     bool onAtFirstStart;
 
@@ -30,14 +28,14 @@ struct CharacterGroupInfo {
 // Russian letters are the 32 codes of а..я and А..Я; Ё and ё (168, 184) stand apart in the code
 // page and belong to neither group.
 inline constexpr std::array<CharacterGroupInfo, 5> kCharacterGroups{{
-    {CharacterGroup::Digits, '0', '9', "digits", "CB_N", 'd', "digits", u"цифры  ( 0 - 9 )", true},
-    {CharacterGroup::LatinLower, 'a', 'z', "latinLower", "CB_LS", 'l', "lower",
-     u"лат строчные буквы  ( a - z )", true},
-    {CharacterGroup::LatinUpper, 'A', 'Z', "latinUpper", "CB_LB", 'u', "upper",
-     u"лат прописные буквы  ( A - Z )", false},
-    {CharacterGroup::RussianLower, 0xE0, 0xFF, "russianLower", "CB_RS", 'r', "ru-lower",
+    {CharacterGroup::Digits, '0', '9', "digits", "CB_N", u"цифры  ( 0 - 9 )", true},
+    {CharacterGroup::LatinLower, 'a', 'z', "latinLower", "CB_LS", u"лат строчные буквы  ( a - z )",
+     true},
+    {CharacterGroup::LatinUpper, 'A', 'Z', "latinUpper", "CB_LB", u"лат прописные буквы  ( A - Z )",
+     false},
+    {CharacterGroup::RussianLower, 0xE0, 0xFF, "russianLower", "CB_RS",
      u"рус строчные буквы  ( а - я )", false},
-    {CharacterGroup::RussianUpper, 0xC0, 0xDF, "russianUpper", "CB_RB", 'R', "ru-upper",
+    {CharacterGroup::RussianUpper, 0xC0, 0xDF, "russianUpper", "CB_RB",
      u"рус прописные буквы  ( А - Я )", false},
 }};
 

@@ -1,11 +1,11 @@
 #include "cli/CliApp.h"
 
-#include "StringSink.h"
-#include "cli/LookAlikes.h"
 #include "generation/PasswordBatch.h"
+#include "policy/LookAlikes.h"
 #include "support/ClockRandom.h"
 #include "support/FixedKeyRandom.h"
 #include "support/Pools.h"
+#include "support/StringSink.h"
 #include "support/TempFolder.h"
 #include "support/Utf16File.h"
 #include "text/Cp1251.h"

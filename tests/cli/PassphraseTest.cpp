@@ -1,10 +1,10 @@
 // Passphrases: --words words of a --wordlist file, joined by --separator.
 
-#include "StringSink.h"
 #include "cli/CliApp.h"
 #include "cli/UsageError.h"
-#include "cli/WordList.h"
+#include "cli/WordListFile.h"
 #include "support/SeededRandom.h"
+#include "support/StringSink.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ class WordListReading : public testing::TestWithParam<Parsed> {};
 
 TEST_P(WordListReading, KeepsEachWordOnceInTheOrderOfTheFile) {
     const Parsed& c = GetParam();
-    EXPECT_EQ(WordList(c.bytes, "words.txt").Words(), c.words);
+    EXPECT_EQ(WordListFile::Read(c.bytes, "words.txt").Words(), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +56,7 @@ class WordListRefusal : public testing::TestWithParam<Refused> {};
 TEST_P(WordListRefusal, SaysWhatIsWrongWithTheFile) {
     const Refused& c = GetParam();
     try {
-        WordList(c.bytes, "words.txt");
+        WordListFile::Read(c.bytes, "words.txt");
         ADD_FAILURE() << "accepted";
     } catch (const UsageError& e) {
         EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();

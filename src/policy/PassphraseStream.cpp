@@ -1,4 +1,4 @@
-#include "cli/PassphraseStream.h"
+#include "policy/PassphraseStream.h"
 
 #include <sodium.h>
 

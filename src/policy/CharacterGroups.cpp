@@ -1,13 +1,6 @@
-#include "cli/CharacterGroups.h"
+#include "policy/CharacterGroups.h"
 
 namespace korvel {
-
-namespace {
-
-constexpr char kOtherKey = 'o';
-constexpr std::string_view kOtherOption = "other";
-
-} // namespace
 
 CharacterGroups::CharacterGroups(const Options& options, const Members& excluded) {
     Members letters; // every chosen group of the table together
@@ -38,21 +31,6 @@ std::optional<std::size_t> CharacterGroups::IndexOfSlot(std::size_t slot) const 
     for (std::size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i] == slot)
             return i;
-    return std::nullopt;
-}
-
-char CharacterGroups::KeyOfSlot(std::size_t slot) {
-    return slot == kOtherSlot ? kOtherKey : kCharacterGroups[slot].cliShort;
-}
-
-std::string_view CharacterGroups::OptionOfSlot(std::size_t slot) {
-    return slot == kOtherSlot ? kOtherOption : kCharacterGroups[slot].cliLong;
-}
-
-std::optional<std::size_t> CharacterGroups::SlotOfKey(char key) {
-    for (std::size_t slot = 0; slot < kSlots; ++slot)
-        if (KeyOfSlot(slot) == key)
-            return slot;
     return std::nullopt;
 }
 

@@ -1,10 +1,10 @@
-#include "StringSink.h"
-#include "cli/CharacterGroups.h"
-#include "cli/GroupMinimums.h"
-#include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
 #include "generation/SecureRandom.h"
+#include "policy/CharacterGroups.h"
+#include "policy/GroupMinimums.h"
+#include "policy/PasswordStream.h"
 #include "support/Pools.h"
+#include "support/StringSink.h"
 
 #include <gtest/gtest.h>
 

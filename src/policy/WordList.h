@@ -1,28 +1,29 @@
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
+#include "policy/WordListRefusal.h"
+
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace korvel {
 
-// The words of a --wordlist file, one a line. The file is UTF-8 when it is well-formed UTF-8
+// The words of a word list file, one a line. The file is UTF-8 when it is well-formed UTF-8
 // throughout (a leading byte-order mark is skipped), otherwise code page 1251. Spaces and tabs
 // around a word are dropped; blank lines and a word's repeats are ignored.
 class WordList {
 public:
-    // Reads the file. Throws UsageError when it cannot be read, when a word holds a control
-    // character, or when fewer than two different words are left.
-    static WordList Load(const std::filesystem::path& path);
-    // The same from the file's bytes; `name` names the file in the messages.
-    WordList(std::string_view bytes, std::string_view name);
+    // The list in the file's bytes, or why they make none: a word holds a control character, or
+    // fewer than two different words are left.
+    static std::variant<WordList, WordListRefusal> Parse(std::string_view bytes);
 
     // Each different word once, UTF-8, in the order of the file.
     const std::vector<std::string>& Words() const { return words_; }
 
 private:
+    WordList() = default;
+
     std::vector<std::string> words_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CharacterGroups.h"
+#include "policy/CharacterGroups.h"
 
 #include <array>
 #include <cstddef>

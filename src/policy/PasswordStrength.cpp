@@ -1,4 +1,4 @@
-#include "cli/PasswordStrength.h"
+#include "policy/PasswordStrength.h"
 
 #include <algorithm>
 #include <array>

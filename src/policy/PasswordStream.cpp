@@ -1,4 +1,4 @@
-#include "cli/PasswordStream.h"
+#include "policy/PasswordStream.h"
 
 #include "text/Utf8Text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/GroupMinimums.h"
+#include "policy/GroupMinimums.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "cli/GroupMinimums.h"
+#include "policy/GroupMinimums.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,7 +5,6 @@
 #include <bitset>
 #include <cstddef>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -35,12 +34,6 @@ public:
     // The one group that shares characters with others: the other symbols, when they hold
     // digits or letters of a chosen group. The groups of the table never overlap each other.
     std::optional<std::size_t> Shared() const { return shared_; }
-
-    // How korvel-cli names a slot: its --min key (the short option letter) and its long option
-    // (without the dashes).
-    static char KeyOfSlot(std::size_t slot);
-    static std::string_view OptionOfSlot(std::size_t slot);
-    static std::optional<std::size_t> SlotOfKey(char key);
 
 private:
     std::vector<Members> groups_;

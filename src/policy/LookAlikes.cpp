@@ -1,4 +1,4 @@
-#include "cli/LookAlikes.h"
+#include "policy/LookAlikes.h"
 
 #include "text/Cp1251.h"
 #include "text/Utf8Text.h"

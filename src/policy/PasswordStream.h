@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/CliRequest.h"
-#include "cli/GroupMinimums.h"
-#include "cli/OutputSink.h"
 #include "generation/CharacterTable.h"
 #include "generation/RandomSource.h"
+#include "policy/GroupMinimums.h"
+#include "policy/OutputEncoding.h"
+#include "policy/OutputSink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // --min and --every-group: which passwords pass, the shortest length that can pass, and that the
 // passwords written keep the law they have among all drawn passwords.
 
-#include "StringSink.h"
-#include "cli/GroupMinimums.h"
-#include "cli/PasswordStream.h"
 #include "generation/CharacterPool.h"
+#include "policy/GroupMinimums.h"
+#include "policy/PasswordStream.h"
 #include "support/SeededRandom.h"
+#include "support/StringSink.h"
 
 #include <gtest/gtest.h>
 

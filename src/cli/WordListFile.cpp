@@ -1,0 +1,70 @@
+#include "cli/WordListFile.h"
+
+#include "cli/UsageError.h"
+#include "text/Utf8Text.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+namespace korvel {
+
+namespace {
+
+using Reason = WordListRefusal::Reason;
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Quoted(std::string_view text) {
+    return "«" + std::string(text) + "»";
+}
+
+std::string Message(const WordListRefusal& refusal, std::string_view name) {
+    switch (refusal.reason) {
+    case Reason::NoCharacterByte:
+        return "--wordlist: " + Quoted(name) + ", строка " + std::to_string(refusal.line) +
+               ": байт 0x98 не означает символа ни в UTF-8, ни в кодовой странице 1251";
+    case Reason::ControlCharacter:
+        return "--wordlist: " + Quoted(name) + ", строка " + std::to_string(refusal.line) +
+               ": управляющий символ " + CodePointName(refusal.codePoint) +
+               " в слове не допускается";
+    case Reason::TooFewWords:
+        return "--wordlist: в файле " + Quoted(name) + " меньше двух разных слов (их " +
+               std::to_string(refusal.words) + "): из такого списка фраза не выйдет случайной";
+    }
+    return {};
+}
+
+} // namespace
+
+WordList WordListFile::Load(const std::filesystem::path& path) {
+    const std::string name = Utf8(path);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        throw UsageError("--wordlist: нет файла " + Quoted(name));
+    if (!std::filesystem::is_regular_file(status))
+        throw UsageError("--wordlist: " + Quoted(name) + " - не файл");
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (file)
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad())
+        throw UsageError("--wordlist: не удаётся прочитать файл " + Quoted(name));
+    return Read(bytes, name);
+}
+
+WordList WordListFile::Read(std::string_view bytes, std::string_view name) {
+    std::variant<WordList, WordListRefusal> parsed = WordList::Parse(bytes);
+    if (const auto* refusal = std::get_if<WordListRefusal>(&parsed))
+        throw UsageError(Message(*refusal, name));
+    return std::get<WordList>(std::move(parsed));
+}
+
+} // namespace korvel

@@ -1,0 +1,98 @@
+#include "policy/WordList.h"
+
+#include "text/Cp1251.h"
+#include "text/Utf8Text.h"
+
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+using Reason = WordListRefusal::Reason;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+WordListRefusal Refusal(Reason reason, std::size_t line, char32_t codePoint = 0) {
+    WordListRefusal refusal;
+    refusal.reason = reason;
+    refusal.line = line;
+    refusal.codePoint = codePoint;
+    return refusal;
+}
+
+// The whole file as code points: UTF-8 when it is UTF-8 throughout, else code page 1251, whose
+// every byte but 0x98 is a character.
+std::variant<std::u32string, WordListRefusal> Decode(std::string_view bytes) {
+    std::string_view body = bytes;
+    if (body.starts_with(kByteOrderMark))
+        body.remove_prefix(kByteOrderMark.size());
+    if (std::optional<std::u32string> utf8 = DecodeUtf8(body))
+        return std::move(*utf8);
+    std::u32string text;
+    text.reserve(bytes.size());
+    std::size_t line = 1;
+    for (const char c : bytes) {
+        if (c == '\n')
+            ++line;
+        if (static_cast<unsigned char>(c) == 0x98)
+            return Refusal(Reason::NoCharacterByte, line);
+        text.push_back(DecodeCp1251(std::string_view(&c, 1)).front());
+    }
+    return text;
+}
+
+bool IsBlank(char32_t cp) {
+    return cp == U' ' || cp == U'\t';
+}
+
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
+}
+
+} // namespace
+
+std::variant<WordList, WordListRefusal> WordList::Parse(std::string_view bytes) {
+    std::variant<std::u32string, WordListRefusal> decoded = Decode(bytes);
+    if (const auto* refusal = std::get_if<WordListRefusal>(&decoded))
+        return *refusal;
+    const std::u32string& text = std::get<std::u32string>(decoded);
+    WordList list;
+    std::unordered_set<std::string> seen;
+    std::size_t line = 0;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find(U'\n', begin);
+        if (end == std::u32string::npos)
+            end = text.size();
+        ++line;
+        std::u32string_view word(text.data() + begin, end - begin);
+        if (word.ends_with(U'\r'))
+            word.remove_suffix(1);
+        while (!word.empty() && IsBlank(word.front()))
+            word.remove_prefix(1);
+        while (!word.empty() && IsBlank(word.back()))
+            word.remove_suffix(1);
+        begin = end + 1;
+        if (word.empty())
+            continue;
+        std::string utf8;
+        for (const char32_t cp : word) {
+            if (IsControl(cp))
+                return Refusal(Reason::ControlCharacter, line, cp);
+            AppendUtf8(cp, utf8);
+        }
+        if (seen.insert(utf8).second)
+            list.words_.push_back(std::move(utf8));
+    }
+    if (list.words_.size() < 2) {
+        WordListRefusal refusal;
+        refusal.words = list.words_.size();
+        return refusal;
+    }
+    return list;
+}
+
+} // namespace korvel
