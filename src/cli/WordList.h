@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace korvel {
 // around a word are dropped; blank lines and a word's repeats are ignored.
 class WordList {
 public:
-    // Reads the file. Throws UsageError when it cannot be read, when a word holds a control
-    // character, or when fewer than two different words are left.
+    // The largest word list read: a list of every word of a language stays far below it, and a
+    // larger file is refused before it is read.
+    static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{8} << 20;
+
+    // Reads the file. Throws UsageError when it cannot be read or is larger than kMaxFileSize,
+    // when a word holds a control character, or when fewer than two different words are left.
     static WordList Load(const std::filesystem::path& path);
     // The same from the file's bytes; `name` names the file in the messages.
     WordList(std::string_view bytes, std::string_view name);
