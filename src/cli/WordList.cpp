@@ -70,8 +70,7 @@ WordList WordList::Load(const std::filesystem::path& path) {
         throw UsageError("--wordlist: " + Quoted(name) + " - не файл");
     if (read.error == FileRefusal::too_large)
         throw UsageError("--wordlist: файл " + Quoted(name) + " больше " +
-                         std::to_string(kMaxFileSize >> 20) +
-                         " МБ - таких списков слов не бывает");
+                         std::to_string(kMaxFileSize >> 20) + " МБ - таких списков слов не бывает");
     if (read.error)
         throw UsageError("--wordlist: не удаётся прочитать файл " + Quoted(name));
     return WordList(read.bytes, name);

@@ -197,8 +197,8 @@ std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
     std::string content;
     std::string buffer(std::size_t{1} << 16, '\0');
     for (;;) {
-        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(),
-                                    static_cast<off_t>(content.size()));
+        const ssize_t got =
+            ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(content.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

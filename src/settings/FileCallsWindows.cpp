@@ -108,8 +108,7 @@ FileFacts FactsOfHandle(HANDLE handle) {
     FileFacts facts;
     facts.exists = true;
     facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    facts.regular =
-        !facts.folder && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    facts.regular = !facts.folder && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     facts.size = (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     facts.attributes = info.dwFileAttributes;
     facts.device = info.dwVolumeSerialNumber;
@@ -203,10 +202,10 @@ Ownership OwnershipOf(const FileFacts&) {
 // Held with read access and without delete sharing: while the handle is open, nobody can rename
 // or delete the folder, so every file reached through its path lies in it.
 HeldFolder::HeldFolder(const fs::path& folder) {
-    const HANDLE handle = CreateFileW(folder.empty() ? L"." : folder.c_str(),
-                                      FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(folder.empty() ? L"." : folder.c_str(),
+                    FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return;
     handle_ = reinterpret_cast<std::intptr_t>(handle);

@@ -57,8 +57,7 @@ class ProfileFile {
 public:
     // UsersOwn for the account's own settings file: one in a folder or of an owner that is not the
     // user's alone reads as no file and refuses every write (FileOwnership).
-    explicit ProfileFile(std::filesystem::path path,
-                         FileOwnership ownership = FileOwnership::Any);
+    explicit ProfileFile(std::filesystem::path path, FileOwnership ownership = FileOwnership::Any);
     const std::filesystem::path& Path() const { return path_; }
 
     // The file as it is now, read once.

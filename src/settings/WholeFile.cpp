@@ -265,7 +265,8 @@ FileBytes ReadFileBytes(const fs::path& path, std::uintmax_t limit, FileOwnershi
 
 std::optional<std::string> ReadWholeFile(const fs::path& path, FileOwnership ownership) {
     FileBytes read = ReadFileBytes(path, kMaxWholeFileSize, ownership);
-    if (read.error == std::errc::no_such_file_or_directory || read.error == std::errc::not_a_directory)
+    if (read.error == std::errc::no_such_file_or_directory ||
+        read.error == std::errc::not_a_directory)
         return std::string();
     if (read.error)
         return std::nullopt;

@@ -1,14 +1,14 @@
 // Both programs hold passwords in memory, so a crash must not write it into a core file, even for
-// a user who allowed cores (ulimit -c unlimited), nor hand it to a crash collector. Each case crashes a child on purpose and looks
-// for the core, next to a control child that shows this system writes one when nothing stops it.
-// Linux only.
+// a user who allowed cores (ulimit -c unlimited), nor hand it to a crash collector. Each case
+// crashes a child on purpose and looks for the core, next to a control child that shows this system
+// writes one when nothing stops it. Linux only.
 
 #include "generation/SecretMemory.h"
 #include "support/TempFolder.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -225,8 +225,7 @@ TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
         ::waitpid(pid, &status, 0);
     }
     ::close(out[0]);
-    ASSERT_TRUE(seen) << "the program ended before it could be looked at, wait status "
-                      << status;
+    ASSERT_TRUE(seen) << "the program ended before it could be looked at, wait status " << status;
     EXPECT_EQ(entry.st_uid, 0u) << "the process is dumpable: its /proc entries belong to "
                                 << entry.st_uid;
 }

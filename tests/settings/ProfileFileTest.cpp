@@ -240,12 +240,12 @@ TEST_F(ProfileFileTest, FileLargerThanASettingsFileIsNeitherReadNorReplaced) {
     WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
     fs::resize_file(path, kMaxWholeFileSize + 1);
     EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); },
-                testing::Throws<ProfileWriteError>(testing::AllOf(
-                    testing::Property(&ProfileWriteError::Reason,
-                                      std::error_code(FileRefusal::too_large)),
-                    testing::Property(&ProfileWriteError::what,
-                                      testing::HasSubstr("«" + Utf8(path) + "» больше 4 МБ")))));
+    EXPECT_THAT(
+        [&] { file.WriteFlag("Option", "CB_N", false); },
+        testing::Throws<ProfileWriteError>(testing::AllOf(
+            testing::Property(&ProfileWriteError::Reason, std::error_code(FileRefusal::too_large)),
+            testing::Property(&ProfileWriteError::what,
+                              testing::HasSubstr("«" + Utf8(path) + "» больше 4 МБ")))));
     EXPECT_EQ(fs::file_size(path), kMaxWholeFileSize + 1);
     EXPECT_FALSE(TemporaryLeftOver());
 
@@ -521,10 +521,11 @@ TEST_F(LinkFolders, EveryLinkOfAChainCounts) {
     EXPECT_EQ(ReadBytes(target), before);
 }
 
-// ---- The account's own settings ------------------------------------------------------------------
-// The per-user folder and file must be the user's and writable by nobody else; otherwise the save
-// is refused saying why and the load finds no file. Each case saves and loads as `nobody` in a
-// child. Root only: the folders and files of other users need it.
+// ---- The account's own settings
+// ------------------------------------------------------------------ The per-user folder and file
+// must be the user's and writable by nobody else; otherwise the save is refused saying why and the
+// load finds no file. Each case saves and loads as `nobody` in a child. Root only: the folders and
+// files of other users need it.
 
 struct OwnershipCase {
     const char* name;
@@ -578,8 +579,8 @@ protected:
     void SetUp() override {
         if (geteuid() != kRoot)
             GTEST_SKIP() << "folders and files of other users need root";
-        fs::permissions(base.Path(), fs::perms::owner_all | fs::perms::group_exec |
-                                         fs::perms::others_exec);
+        fs::permissions(base.Path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         fs::create_directory(folder);
     }
 
@@ -615,22 +616,19 @@ TEST_P(OwnershipTest, OnlyTheUsersOwnFolderAndFileAreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, OwnershipTest,
-    testing::Values(
-        OwnershipCase{"own_folder_and_file", kUser, 0700, kUser, 0600, 0},
-        OwnershipCase{"own_folder_others_may_read", kUser, 0755, kUser, 0644, 0},
-        OwnershipCase{"folder_of_another_user", kThird, 0777, kUser, 0600,
-                      static_cast<int>(FileRefusal::folder_of_another_user)},
-        OwnershipCase{"folder_others_may_write", kUser, 0777, kUser, 0600,
-                      static_cast<int>(FileRefusal::folder_writable_by_others)},
-        OwnershipCase{"folder_its_group_may_write", kUser, 0770, kUser, 0600,
-                      static_cast<int>(FileRefusal::folder_writable_by_others)},
-        OwnershipCase{"file_of_another_user", kUser, 0700, kThird, 0666,
-                      static_cast<int>(FileRefusal::file_of_another_user)},
-        OwnershipCase{"file_others_may_write", kUser, 0700, kUser, 0646,
-                      static_cast<int>(FileRefusal::file_writable_by_others)}),
-    [](const testing::TestParamInfo<OwnershipCase>& info) {
-        return std::string(info.param.name);
-    });
+    testing::Values(OwnershipCase{"own_folder_and_file", kUser, 0700, kUser, 0600, 0},
+                    OwnershipCase{"own_folder_others_may_read", kUser, 0755, kUser, 0644, 0},
+                    OwnershipCase{"folder_of_another_user", kThird, 0777, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_of_another_user)},
+                    OwnershipCase{"folder_others_may_write", kUser, 0777, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
+                    OwnershipCase{"folder_its_group_may_write", kUser, 0770, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
+                    OwnershipCase{"file_of_another_user", kUser, 0700, kThird, 0666,
+                                  static_cast<int>(FileRefusal::file_of_another_user)},
+                    OwnershipCase{"file_others_may_write", kUser, 0700, kUser, 0646,
+                                  static_cast<int>(FileRefusal::file_writable_by_others)}),
+    [](const testing::TestParamInfo<OwnershipCase>& info) { return std::string(info.param.name); });
 
 // Another account made the folder first (a shared XDG_CONFIG_HOME) and put a link to a private
 // file of the user's in it: no race is needed, only that the folder is not the user's.
@@ -648,21 +646,23 @@ TEST_F(AccountFolder, AnotherUsersFolderCannotPointTheSaveAtAPrivateFile) {
     EXPECT_EQ(AsUser(kUser,
                      [&] {
                          return ProfileFile(path, FileOwnership::UsersOwn)
-                                        .ReadText("Option", "CB_N", "dflt") == "dflt"
+                                            .ReadText("Option", "CB_N", "dflt") == "dflt"
                                     ? 0
                                     : 1;
                      }),
               0);
     EXPECT_EQ(ReadBytes(secret), privateBytes);
     // Taken as it is, the same file would be written through the link.
-    EXPECT_EQ(AsUser(kUser, [&] {
-        try {
-            ProfileFile(path).WriteFlag("Option", "CB_N", false);
-            return 0;
-        } catch (const ProfileWriteError&) {
-            return 1;
-        }
-    }), 0);
+    EXPECT_EQ(AsUser(kUser,
+                     [&] {
+                         try {
+                             ProfileFile(path).WriteFlag("Option", "CB_N", false);
+                             return 0;
+                         } catch (const ProfileWriteError&) {
+                             return 1;
+                         }
+                     }),
+              0);
 }
 
 // The message says why, in Russian, naming the folder.
