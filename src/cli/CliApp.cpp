@@ -8,12 +8,12 @@
 #include "generation/Options.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/WholeFile.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -33,23 +33,30 @@ std::string Quoted(const std::filesystem::path& path) {
 
 // The choices of the window's settings file, read by the window's own rules. A file named on
 // the command line must be there; the default one may be missing, as it is before the window's
-// first save, and then the first-start choices stand.
-Options LoadChoices(const std::filesystem::path& path, bool named, Options options) {
+// first save, and then the first-start choices stand. Either is read through one descriptor that
+// is looked at first, so a FIFO or a huge file in its place neither blocks nor fills the memory.
+Options LoadChoices(const SettingsFile& file, bool named, Options options) {
+    const std::filesystem::path& path = file.path;
     if (path.empty())
         throw UsageError("--settings: не удалось найти файл настроек окна (ни папку программы, ни "
                          "папку настроек пользователя); укажите файл: --settings=ФАЙЛ");
-    if (named) {
-        std::error_code error;
-        const auto status = std::filesystem::status(path, error);
-        if (!std::filesystem::exists(status))
+    const FileBytes read = ReadFileBytes(path, kMaxWholeFileSize, file.ownership);
+    if (read.error == FileRefusal::too_large)
+        throw UsageError("--settings: файл " + Quoted(path) + " больше " +
+                         std::to_string(kMaxWholeFileSize >> 20) +
+                         " МБ - это не файл настроек окна");
+    if (named && read.error) {
+        if (read.error == std::errc::no_such_file_or_directory ||
+            read.error == std::errc::not_a_directory)
             throw UsageError("--settings: нет файла " + Quoted(path));
-        if (!std::filesystem::is_regular_file(status))
+        if (read.error == std::errc::operation_not_permitted)
             throw UsageError("--settings: " + Quoted(path) + " - не файл");
-        if (!std::ifstream(path, std::ios::binary))
-            throw UsageError("--settings: не удаётся прочитать файл " + Quoted(path));
+        throw UsageError("--settings: не удаётся прочитать файл " + Quoted(path));
     }
+    // The window's own file that is missing, unreadable or not the user's alone gives the
+    // first-start choices, as it does in the window.
     CliControls controls(std::move(options));
-    LoadSettings(ProfileFile(path), controls);
+    LoadSettings(ProfileSnapshot(read.error ? std::string() : read.bytes), controls);
     return controls.Chosen();
 }
 

@@ -2,6 +2,7 @@
 
 #include "generation/RandomSource.h"
 #include "policy/OutputSink.h"
+#include "settings/SettingsLocation.h"
 
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,8 @@ public:
     static constexpr int kWrongUse = 2;
     static constexpr int kOutputFailed = 1;
 
-    using SettingsPath = std::function<std::filesystem::path()>;
+    // The window's settings file, for --settings without a file.
+    using SettingsPath = std::function<SettingsFile()>;
 
     CliApp(RandomSource& source, OutputSink& out, std::ostream& err, SettingsPath defaultSettings);
 

@@ -40,12 +40,12 @@ std::filesystem::path ExecutablePath() {
 
 } // namespace
 
-std::filesystem::path DefaultSettingsPath() {
+SettingsFile DefaultSettingsPath() {
     const std::filesystem::path program = ExecutablePath();
     if (program.empty())
         return {};
     // The same file the window beside this program reads: beside it, or the per-user one.
-    return SettingsPathFor(program.parent_path());
+    return SettingsFileFor(program.parent_path());
 }
 
 } // namespace korvel

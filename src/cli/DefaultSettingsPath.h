@@ -1,11 +1,11 @@
 #pragma once
 
-#include <filesystem>
+#include "settings/SettingsLocation.h"
 
 namespace korvel {
 
-// Korvel.ini beside the running program, as the window finds it; an empty path when the
-// program's own folder cannot be told.
-std::filesystem::path DefaultSettingsPath();
+// The window's Korvel.ini as the window beside the running program finds it, and whose it must
+// be; an empty path when the program's own folder cannot be told.
+SettingsFile DefaultSettingsPath();
 
 } // namespace korvel

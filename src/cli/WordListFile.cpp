@@ -1,10 +1,9 @@
 #include "cli/WordListFile.h"
 
 #include "cli/UsageError.h"
+#include "settings/WholeFile.h"
 #include "text/Utf8Text.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -45,19 +44,20 @@ std::string Message(const WordListRefusal& refusal, std::string_view name) {
 
 WordList WordListFile::Load(const std::filesystem::path& path) {
     const std::string name = Utf8(path);
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status))
+    // One descriptor, looked at before anything is read: a FIFO in the file's place does not
+    // block the program, and a huge file is refused before it fills the memory.
+    const FileBytes read = ReadFileBytes(path, kMaxFileSize);
+    if (read.error == std::errc::no_such_file_or_directory ||
+        read.error == std::errc::not_a_directory)
         throw UsageError("--wordlist: нет файла " + Quoted(name));
-    if (!std::filesystem::is_regular_file(status))
+    if (read.error == std::errc::operation_not_permitted)
         throw UsageError("--wordlist: " + Quoted(name) + " - не файл");
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (file)
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad())
+    if (read.error == FileRefusal::too_large)
+        throw UsageError("--wordlist: файл " + Quoted(name) + " больше " +
+                         std::to_string(kMaxFileSize >> 20) + " МБ - таких списков слов не бывает");
+    if (read.error)
         throw UsageError("--wordlist: не удаётся прочитать файл " + Quoted(name));
-    return Read(bytes, name);
+    return Read(read.bytes, name);
 }
 
 WordList WordListFile::Read(std::string_view bytes, std::string_view name) {

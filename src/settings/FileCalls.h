@@ -24,40 +24,79 @@ std::error_code LastError();
 // the linked file and keeps the link. Nothing when the path cannot be followed to a file that
 // may be written or created: a loop of links, on POSIX a link the kernel would not follow for
 // this user (another user's link in a sticky folder everyone may write, as fs.protected_symlinks
-// has it), on Windows a link to nothing. LastError() then tells why.
+// has it), on Windows a link to nothing. LastError() then tells why. Each link is looked at and
+// read through one descriptor of the link itself (POSIX), so the link whose owner was checked is
+// the one whose target is taken.
 std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path);
 
-// What a replacement needs to know of the file it replaces.
+// What a replacement needs to know of the file it replaces, told by the open descriptor (fstat;
+// GetFileInformationByHandle on Windows), so that what is checked is what is then read and
+// written.
 struct FileFacts {
     bool exists = false;
     bool regular = false;
+    bool folder = false;
     std::uintmax_t size = 0;
     unsigned mode = 0; // permission bits, with set-user-id, set-group-id and sticky
     long long owner = -1;
     long long group = -1;
     unsigned long attributes = 0; // Windows: hidden, system, not content indexed...
-    // Why something that is there could not be looked at (a path through a plain file, a folder
-    // without access); empty when it could.
-    std::error_code unreadable;
+    // Which file it is: device and inode (volume serial number and file index on Windows).
+    unsigned long long device = 0;
+    unsigned long long index = 0;
 };
-FileFacts FactsOf(const std::filesystem::path& path);
+FileFacts FactsOf(int fd);
 
-// False for a file without write permission: replacing it would work on both systems, but
-// write-protecting the settings file is meant to refuse the save, as Windows' profile service
-// refuses it. Another program merely having the file open is no write protection.
-bool MayWrite(const std::filesystem::path& path);
+// Whether two looks at a file saw the same file.
+inline bool SameFile(const FileFacts& a, const FileFacts& b) {
+    return a.exists && b.exists && a.device == b.device && a.index == b.index;
+}
+
+// An existing file, opened for reading only or for reading and writing. Opening never waits (a
+// FIFO put in the file's place does not block it) and never takes a terminal. For writing the
+// last name is not followed when it is a link (links are followed by FollowLinks, which applies
+// the rule for them first), so a link put there after that refuses the open; for reading the
+// system follows links as it does for any program. -1 when it cannot be opened, LastError()
+// telling why: no_such_file_or_directory when nothing is there, permission_denied when the file
+// may not be written (on Windows also the read-only attribute).
+int OpenExisting(const std::filesystem::path& path, bool forWriting);
+
+// Whose a file or folder is, for the account's own settings: its owner must be the user who
+// runs the program and nobody else may write it, as ssh and gpg demand of their files.
+enum class Ownership { Own, OtherOwner, OthersMayWrite };
+Ownership OwnershipOf(const FileFacts& facts);
+
+// A folder held open while it is used, so that the folder that was checked is the one its
+// files are then reached in, even when someone renames another folder into its place. Path()
+// names the folder as held (on Linux through the descriptor, /proc/self/fd/N). Facts() is empty
+// (not exists) when the folder could not be opened; LastError() then tells why.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::filesystem::path& folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    const FileFacts& Facts() const { return facts_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::intptr_t handle_ = -1;
+    FileFacts facts_;
+    std::filesystem::path path_;
+};
 
 // A new file that must not exist yet. On POSIX a private file is readable by its owner only until
 // KeepFileFacts gives it the mode of the file it replaces; otherwise it gets the usual mode of
 // a new file. On Windows it gets the folder's inherited access rights either way. -1 when it
 // cannot be created.
 int CreateNew(const std::filesystem::path& path, bool privateFile);
-// An existing file for reading and writing; -1 when it cannot be opened.
-int OpenForUpdate(const std::filesystem::path& path);
 
 // The size of the open file; nothing when it cannot be told.
 std::optional<std::uintmax_t> SizeOf(int fd);
 bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out);
+// Everything from the start of the file to its end, at most `limit` bytes: nothing when the file
+// holds more (it grew since it was looked at) or cannot be read.
+std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit);
 bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes);
 bool FlushToDisk(int fd);
 bool CutAt(int fd, std::uintmax_t size);

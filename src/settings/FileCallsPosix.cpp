@@ -30,19 +30,37 @@ int ProcessId() {
 
 namespace {
 
+FileFacts FactsOfStat(const struct stat& info) {
+    FileFacts facts;
+    facts.exists = true;
+    facts.regular = S_ISREG(info.st_mode);
+    facts.folder = S_ISDIR(info.st_mode);
+    facts.size = static_cast<std::uintmax_t>(info.st_size);
+    facts.mode = static_cast<unsigned>(info.st_mode & 07777);
+    facts.owner = static_cast<long long>(info.st_uid);
+    facts.group = static_cast<long long>(info.st_gid);
+    facts.device = static_cast<unsigned long long>(info.st_dev);
+    facts.index = static_cast<unsigned long long>(info.st_ino);
+    return facts;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Whether the kernel would follow this link for the process, by the rule it applies with
 // fs.protected_symlinks (on in Debian): always a link of the process's own user; in a folder
 // that is sticky and writable by everyone (/tmp), otherwise only a link of the folder's owner.
 // The save resolves links itself, so the kernel never gets to apply it there; without it a
 // link that another user plants in a shared folder would have root's save write wherever it
 // points.
-bool MayFollow(const fs::path& link) {
-    struct stat linkInfo {};
-    if (::lstat(link.c_str(), &linkInfo) != 0)
-        return false;
+bool MayFollow(const struct stat& linkInfo, const fs::path& folder) {
     if (linkInfo.st_uid == ::geteuid())
         return true;
-    const fs::path folder = link.parent_path().empty() ? fs::path(".") : link.parent_path();
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0)
         return false;
@@ -50,68 +68,107 @@ bool MayFollow(const fs::path& link) {
     return !shared || folderInfo.st_uid == linkInfo.st_uid;
 }
 
+// The link's target when `path` is a link the rule lets this process follow; the path itself when
+// it is no link (or nothing is there); nothing when the link is refused (errno tells why). The
+// link is opened itself (O_PATH | O_NOFOLLOW), and its owner and its target are both read through
+// that one descriptor: a link renamed into its place in between cannot pass the check of the
+// other.
+std::optional<fs::path> StepThrough(const fs::path& path, bool& isLink) {
+    isLink = false;
+    const int fd = OpenRetrying(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
+    struct stat info {};
+    std::optional<fs::path> result;
+    if (::fstat(fd, &info) != 0) {
+        result = std::nullopt;
+    } else if (!S_ISLNK(info.st_mode)) {
+        result = path;
+    } else if (!MayFollow(info, path.parent_path().empty() ? fs::path(".") : path.parent_path())) {
+        errno = EACCES; // as the kernel answers a link it will not follow
+    } else {
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
+                           '\0');
+        // An empty name reads the link the descriptor holds.
+        const ssize_t length = ::readlinkat(fd, "", target.data(), target.size());
+        if (length >= 0 && static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            isLink = true;
+            result = fs::path(target);
+        } else if (length >= 0) {
+            errno = ENAMETOOLONG; // the link changed its length: it is not the one looked at
+        }
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
 } // namespace
 
 std::optional<fs::path> FollowLinks(const fs::path& path) {
     fs::path reached = path;
     for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(reached, ec)))
-            return reached;
+        bool isLink = false;
         // Each link on the way, in the folder it lies in.
-        if (!MayFollow(reached)) {
-            errno = EACCES; // as the kernel answers a link it will not follow
+        std::optional<fs::path> next = StepThrough(reached, isLink);
+        if (!next)
             return std::nullopt;
-        }
-        fs::path target = fs::read_symlink(reached, ec);
-        if (ec) {
-            errno = ec.value();
-            return std::nullopt;
-        }
-        reached = target.is_absolute() ? std::move(target) : reached.parent_path() / target;
+        if (!isLink)
+            return reached;
+        reached = next->is_absolute() ? std::move(*next) : reached.parent_path() / *next;
     }
     errno = ELOOP;
     return std::nullopt;
 }
 
-FileFacts FactsOf(const fs::path& path) {
-    FileFacts facts;
+FileFacts FactsOf(int fd) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        // Something that is there but cannot be looked at counts as there and not a plain file.
-        facts.exists = errno != ENOENT;
-        if (facts.exists)
-            facts.unreadable = std::error_code(errno, std::generic_category());
-        return facts;
-    }
-    facts.exists = true;
-    facts.regular = S_ISREG(info.st_mode);
-    facts.size = static_cast<std::uintmax_t>(info.st_size);
-    facts.mode = static_cast<unsigned>(info.st_mode & 07777);
-    facts.owner = static_cast<long long>(info.st_uid);
-    facts.group = static_cast<long long>(info.st_gid);
-    return facts;
+    if (::fstat(fd, &info) != 0)
+        return {};
+    return FactsOfStat(info);
 }
 
-bool MayWrite(const fs::path& path) {
-    return ::access(path.c_str(), W_OK) == 0;
+int OpenExisting(const fs::path& path, bool forWriting) {
+    // O_NONBLOCK: a FIFO would otherwise hold the open until a writer comes, for ever.
+    const int flags = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
+    const int fd = OpenRetrying(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && (errno == EROFS || errno == EPERM || errno == ETXTBSY))
+        errno = EACCES;
+    // A folder is something there that is not a plain file, as fstat would show it.
+    if (fd < 0 && errno == EISDIR)
+        errno = EPERM;
+    return fd;
+}
+
+Ownership OwnershipOf(const FileFacts& facts) {
+    if (facts.owner != static_cast<long long>(::geteuid()))
+        return Ownership::OtherOwner;
+    return (facts.mode & (S_IWGRP | S_IWOTH)) != 0 ? Ownership::OthersMayWrite : Ownership::Own;
+}
+
+HeldFolder::HeldFolder(const fs::path& folder) {
+    const int fd =
+        OpenRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    handle_ = fd;
+    facts_ = FactsOf(fd);
+    // Linux names an open folder by its descriptor; elsewhere the path is all there is.
+    const fs::path byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    std::error_code error;
+    path_ = fs::is_directory(byDescriptor, error) ? byDescriptor : folder;
+}
+
+HeldFolder::~HeldFolder() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
 }
 
 int CreateNew(const fs::path& path, bool privateFile) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), flags, privateFile ? 0600 : 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int OpenForUpdate(const fs::path& path) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return OpenRetrying(path.c_str(), flags, privateFile ? 0600 : 0666);
 }
 
 std::optional<std::uintmax_t> SizeOf(int fd) {
@@ -134,6 +191,26 @@ bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
+    std::string content;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        const ssize_t got =
+            ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(content.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return content;
+        if (content.size() + static_cast<std::size_t>(got) > limit) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        content.append(buffer.data(), static_cast<std::size_t>(got));
+    }
 }
 
 bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {

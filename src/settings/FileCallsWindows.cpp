@@ -99,48 +99,129 @@ std::optional<fs::path> FollowLinks(const fs::path& path) {
     }
 }
 
-FileFacts FactsOf(const fs::path& path) {
+namespace {
+
+FileFacts FactsOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return {};
     FileFacts facts;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found)
-        return facts;
     facts.exists = true;
-    facts.unreadable = ec;
-    facts.regular = fs::is_regular_file(status);
-    if (facts.regular) {
-        const auto size = fs::file_size(path, ec);
-        facts.size = ec ? 0 : size;
-    }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    facts.attributes = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
+    facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.regular = !facts.folder && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    facts.size = (static_cast<std::uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    facts.attributes = info.dwFileAttributes;
+    facts.device = info.dwVolumeSerialNumber;
+    facts.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return facts;
 }
 
-// The read-only attribute and the access rights are what make Windows' profile service refuse a
-// file. The rights are asked of the system by opening the file for writing, which sharing every
-// way keeps from disturbing another program that has it open; that program's own sharing mode
-// may refuse the open, which says nothing about the rights, and the save then finds its way.
-bool MayWrite(const fs::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return false;
-    const Win32Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.Valid() || GetLastError() == ERROR_SHARING_VIOLATION;
+// A descriptor of the C runtime for the handle, which it then owns; -1 (the handle closed) when
+// none can be had.
+int DescriptorOf(HANDLE handle, int flags) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+    if (fd < 0)
+        CloseHandle(handle);
+    return fd;
+}
+
+// A failure told through errno alone, so that LastError() gives it as the portable reason.
+int FailWith(int error) {
+    SetLastError(0);
+    errno = error;
+    return -1;
+}
+
+} // namespace
+
+FileFacts FactsOf(int fd) {
+    return FactsOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+// Everything is asked of the one handle that is then used. For writing, the file is opened
+// without following a link at its name (FILE_FLAG_OPEN_REPARSE_POINT), since FollowLinks already
+// named the file the links lead to: a link put there since refuses the save. The read-only
+// attribute and the access rights are what make Windows' profile service refuse a file, and the
+// open for writing asks both of the system; sharing every way keeps it from disturbing another
+// program that has the file open. That program's own sharing mode may refuse the open for
+// writing, which says nothing about the rights: the file is then opened for reading, and the
+// save finds its way (a replace, or a rewrite in place that meets the same refusal).
+int OpenExisting(const fs::path& path, bool forWriting) {
+    if (!forWriting) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                return FailWith(ENOENT);
+            return -1;
+        }
+        return DescriptorOf(file, _O_RDONLY);
+    }
+    constexpr DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                              OPEN_EXISTING, flags, nullptr);
+    int access = _O_RDWR;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return FailWith(ENOENT);
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
+            return -1;
+        // Only to look at it: a folder in the file's place is refused as not a plain file, a
+        // file without write access as write-protected.
+        file = CreateFileW(path.c_str(), error == ERROR_SHARING_VIOLATION ? GENERIC_READ : 0,
+                           kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return error == ERROR_ACCESS_DENIED ? FailWith(EACCES) : -1;
+        if (error == ERROR_ACCESS_DENIED && !FactsOfHandle(file).folder) {
+            CloseHandle(file);
+            return FailWith(EACCES);
+        }
+        access = _O_RDONLY;
+    }
+    const FileFacts facts = FactsOfHandle(file);
+    if ((facts.attributes & FILE_ATTRIBUTE_READONLY) != 0 && !facts.folder) {
+        CloseHandle(file);
+        return FailWith(EACCES);
+    }
+    if ((facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(file);
+        SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        return -1;
+    }
+    return DescriptorOf(file, access);
+}
+
+// The account's folder under %APPDATA% is protected by its access rights, which Windows gives
+// it; the owner and mode of POSIX have no plain counterpart to check here.
+Ownership OwnershipOf(const FileFacts&) {
+    return Ownership::Own;
+}
+
+// Held with read access and without delete sharing: while the handle is open, nobody can rename
+// or delete the folder, so every file reached through its path lies in it.
+HeldFolder::HeldFolder(const fs::path& folder) {
+    const HANDLE handle =
+        CreateFileW(folder.empty() ? L"." : folder.c_str(),
+                    FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    facts_ = FactsOfHandle(handle);
+    path_ = folder;
+}
+
+HeldFolder::~HeldFolder() {
+    if (handle_ != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 int CreateNew(const fs::path& path, bool) {
     int fd = -1;
     const int flags = _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL;
     if (_wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
-        return -1;
-    return fd;
-}
-
-int OpenForUpdate(const fs::path& path) {
-    int fd = -1;
-    if (_wsopen_s(&fd, path.c_str(), _O_RDWR | _O_BINARY, _SH_DENYNO, 0) != 0)
         return -1;
     return fd;
 }
@@ -165,6 +246,25 @@ bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
         done += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
+    if (_lseeki64(fd, 0, SEEK_SET) < 0)
+        return std::nullopt;
+    std::string content;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        const int got = _read(fd, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return content;
+        if (content.size() + static_cast<std::size_t>(got) > limit) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        content.append(buffer.data(), static_cast<std::size_t>(got));
+    }
 }
 
 // One WriteFile call for each piece, straight on the system's handle: the in-place rewrite

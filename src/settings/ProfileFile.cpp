@@ -11,15 +11,45 @@ namespace korvel {
 
 namespace {
 
-std::string WriteErrorText(const std::filesystem::path& path) {
+std::string Utf8(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
-    return "Unable to write to " + std::string(utf8.begin(), utf8.end());
+    return {utf8.begin(), utf8.end()};
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "«" + Utf8(path) + "»";
+}
+
+std::string WriteErrorText(const std::filesystem::path& path, std::error_code reason) {
+    if (reason.category() != make_error_code(FileRefusal::too_large).category())
+        return "Unable to write to " + Utf8(path);
+    const std::string refused = "Настройки не сохранены: ";
+    const std::filesystem::path folder = path.parent_path();
+    switch (static_cast<FileRefusal>(reason.value())) {
+    case FileRefusal::too_large:
+        return refused + "файл " + Quoted(path) + " больше " +
+               std::to_string(kMaxWholeFileSize >> 20) +
+               " МБ - это не файл настроек, и он оставлен как есть";
+    case FileRefusal::folder_of_another_user:
+        return refused + "папка настроек " + Quoted(folder) +
+               " принадлежит другой учётной записи, а должна быть только вашей";
+    case FileRefusal::folder_writable_by_others:
+        return refused + "в папку настроек " + Quoted(folder) +
+               " могут писать другие учётные записи, а должны только вы";
+    case FileRefusal::file_of_another_user:
+        return refused + "файл " + Quoted(path) +
+               " принадлежит другой учётной записи, а должен быть только вашим";
+    case FileRefusal::file_writable_by_others:
+        return refused + "файл " + Quoted(path) +
+               " могут изменять другие учётные записи, а должны только вы";
+    }
+    return "Unable to write to " + Utf8(path);
 }
 
 } // namespace
 
 ProfileWriteError::ProfileWriteError(const std::filesystem::path& path, std::error_code reason)
-    : std::runtime_error(WriteErrorText(path)), reason_(reason) {}
+    : std::runtime_error(WriteErrorText(path, reason)), reason_(reason) {}
 
 ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(content)) {}
 
@@ -40,11 +70,14 @@ bool ProfileSnapshot::ReadFlag(std::string_view section, std::string_view key,
     return ReadNumber(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
+ProfileFile::ProfileFile(std::filesystem::path path, FileOwnership ownership)
+    : path_(std::move(path)), ownership_(ownership) {}
 
 ProfileSnapshot ProfileFile::Snapshot() const {
-    // Reading never fails: a file that is missing or cannot be read holds no keys.
-    return ProfileSnapshot(ReadWholeFile(path_).value_or(std::string()));
+    // Reading never fails: a file that is missing or cannot be read holds no keys, and so does
+    // one that is too large to be a settings file or, for the account's own file, is not the
+    // user's alone.
+    return ProfileSnapshot(ReadWholeFile(path_, ownership_).value_or(std::string()));
 }
 
 void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileValue> values) {
@@ -67,7 +100,7 @@ void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileVa
             content.Set(section, v.key, v.value);
         return std::move(content).Bytes();
     };
-    if (const FileResult written = UpdateWholeFile(path_, change); !written)
+    if (const FileResult written = UpdateWholeFile(path_, change, ownership_); !written)
         throw ProfileWriteError(path_, written.error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ProfileContent.h"
+#include "settings/WholeFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +13,11 @@
 
 namespace korvel {
 
-// A write the settings file refused. what() is "Unable to write to <path>" in UTF-8, the one
-// message the window shows; Reason() says why, for korvel-cli, logs and tests.
+// A write the settings file refused. what() is "Unable to write to <path>" in UTF-8, the message
+// the window shows; Reason() says why, for korvel-cli, logs and tests. A refusal of the program's
+// own that the user can only mend by knowing it (FileRefusal: a file too large to be a settings
+// file, an account's settings folder or file that is not the user's own) says why in Russian
+// instead.
 class ProfileWriteError : public std::runtime_error {
 public:
     ProfileWriteError(const std::filesystem::path& path, std::error_code reason);
@@ -51,7 +55,9 @@ struct ProfileValue {
 // UTF-16LE is written back in UTF-16LE.
 class ProfileFile {
 public:
-    explicit ProfileFile(std::filesystem::path path);
+    // UsersOwn for the account's own settings file: one in a folder or of an owner that is not the
+    // user's alone reads as no file and refuses every write (FileOwnership).
+    explicit ProfileFile(std::filesystem::path path, FileOwnership ownership = FileOwnership::Any);
     const std::filesystem::path& Path() const { return path_; }
 
     // The file as it is now, read once.
@@ -73,6 +79,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    FileOwnership ownership_;
 };
 
 } // namespace korvel

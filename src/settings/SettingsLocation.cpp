@@ -160,13 +160,18 @@ std::optional<std::string> NativeEnvironment(std::string_view name) {
 #endif
 }
 
-fs::path SettingsPathFor(const fs::path& programFolder) {
+SettingsFile SettingsFileFor(const fs::path& programFolder) {
     const ProgramFolderFacts facts = LookAtProgramFolder(programFolder);
     // The environment is only asked for an installed copy.
     std::optional<fs::path> perUser;
     if (!facts.portable)
         perUser = PerUserSettingsPath(kNativeSettingsConvention, NativeEnvironment);
-    return ChooseSettingsPath(facts, perUser);
+    return {ChooseSettingsPath(facts, perUser),
+            facts.portable ? FileOwnership::Any : FileOwnership::UsersOwn};
+}
+
+fs::path SettingsPathFor(const fs::path& programFolder) {
+    return SettingsFileFor(programFolder).path;
 }
 
 bool PrepareSettingsFolder(const fs::path& settingsPath) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "settings/WholeFile.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvel {
 
@@ -62,6 +65,19 @@ std::optional<std::string> NativeEnvironment(std::string_view name);
 // The whole rule for a running program: where its settings file is, given its own folder; empty
 // when there is none (see above).
 std::filesystem::path SettingsPathFor(const std::filesystem::path& programFolder);
+
+// The same with whose the file must be: the account's own file must be the user's alone
+// (FileOwnership::UsersOwn), while a portable copy's folder is the user's choice.
+struct SettingsFile {
+    // A path alone is a file taken as it is.
+    SettingsFile(std::filesystem::path file = {}, // NOLINT(google-explicit-constructor)
+                 FileOwnership whose = FileOwnership::Any)
+        : path(std::move(file)), ownership(whose) {}
+
+    std::filesystem::path path;
+    FileOwnership ownership;
+};
+SettingsFile SettingsFileFor(const std::filesystem::path& programFolder);
 
 // Run right before a save: creates the folders the settings file is to lie in when they are
 // missing (on POSIX with mode 0700, as freedesktop.org's base directory rules ask), so that the

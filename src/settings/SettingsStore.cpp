@@ -55,7 +55,10 @@ std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir)
 
 void LoadSettings(const ProfileFile& file, OptionControls& controls) {
     // One read: every key comes from the same state of the file.
-    const ProfileSnapshot saved = file.Snapshot();
+    LoadSettings(file.Snapshot(), controls);
+}
+
+void LoadSettings(const ProfileSnapshot& saved, OptionControls& controls) {
     // A file only counts when its last save asked to be loaded again.
     if (!saved.ReadFlag(kSection, kSaveKey, false))
         return;

@@ -12,6 +12,8 @@ std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir)
 
 // Puts the saved choices into the controls, only when the file says CB_S=yes. Reads the file once.
 void LoadSettings(const ProfileFile& file, OptionControls& controls);
+// The same from a state of the file already read.
+void LoadSettings(const ProfileSnapshot& saved, OptionControls& controls);
 // Writes the choices when CB_S is ticked, in one replacement of the file; throws
 // ProfileWriteError when it is refused, and the file then stays as it was.
 void SaveSettings(ProfileFile& file, const OptionControls& controls);

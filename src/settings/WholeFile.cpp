@@ -3,8 +3,8 @@
 #include "settings/FileCalls.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -57,6 +57,67 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     return static_cast<std::size_t>(mismatch.first - a.begin());
 }
 
+class RefusalCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "korvel.file"; }
+    std::string message(int value) const override {
+        switch (static_cast<FileRefusal>(value)) {
+        case FileRefusal::too_large:
+            return "larger than a file of its kind can be";
+        case FileRefusal::folder_of_another_user:
+            return "the settings folder belongs to another user";
+        case FileRefusal::file_of_another_user:
+            return "the settings file belongs to another user";
+        case FileRefusal::folder_writable_by_others:
+            return "others may write the settings folder";
+        case FileRefusal::file_writable_by_others:
+            return "others may write the settings file";
+        }
+        return "refused";
+    }
+};
+
+// Why the account's own folder or file may not be used; empty when it may.
+std::error_code OwnershipFault(const calls::FileFacts& facts, bool folder) {
+    switch (calls::OwnershipOf(facts)) {
+    case calls::Ownership::Own:
+        return {};
+    case calls::Ownership::OtherOwner:
+        return folder ? FileRefusal::folder_of_another_user : FileRefusal::file_of_another_user;
+    case calls::Ownership::OthersMayWrite:
+        return folder ? FileRefusal::folder_writable_by_others
+                      : FileRefusal::file_writable_by_others;
+    }
+    return FileRefusal::file_of_another_user;
+}
+
+// The account's settings folder, held open and checked: the file is then reached through it.
+// Its error is why it may not be used.
+struct CheckedFolder {
+    std::optional<calls::HeldFolder> held;
+    std::error_code error;
+
+    CheckedFolder(const fs::path& file, FileOwnership ownership) {
+        if (ownership != FileOwnership::UsersOwn || file.empty())
+            return;
+        held.emplace(file.parent_path());
+        if (!held->Facts().exists)
+            error = calls::LastError();
+        else
+            error = OwnershipFault(held->Facts(), true);
+    }
+
+    // The file's path through the held folder.
+    fs::path Reach(const fs::path& file) const {
+        return held ? held->Path() / file.filename() : file;
+    }
+};
+
+std::error_code ErrorOr(int fallback) {
+    const std::error_code error = calls::LastError();
+    return error ? error : std::error_code(fallback, std::generic_category());
+}
+
 // For a folder that refuses the temporary file: the file rewritten through its own descriptor,
 // so that at no moment does it read differently from both its old and its new content.
 //
@@ -67,8 +128,8 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
 // 3. A shorter new content is written padded with line breaks up to the old length, and only then
 //    is the file cut: killed in between, it reads as the new content.
 // 4. A failure after the content was touched writes the old bytes back before it is reported.
-std::error_code RewriteInPlace(const fs::path& path, const std::string& old,
-                               const std::string& next) {
+std::error_code RewriteInPlace(const fs::path& path, const calls::FileFacts& read,
+                               const std::string& old, const std::string& next) {
     if (old == next)
         return {};
     const std::size_t before = old.size();
@@ -90,12 +151,14 @@ std::error_code RewriteInPlace(const fs::path& path, const std::string& old,
     std::string restore = old.substr(from, std::min(to, before) - from);
     restore.append(to > before ? to - before : 0, '\n');
 
-    const int fd = calls::OpenForUpdate(path);
+    const int fd = calls::OpenExisting(path, true);
     if (fd < 0)
         return calls::LastError();
-    // The file must still hold what the new content was made from.
+    // The file must still be the one that was read, and hold what the new content was made
+    // from: another file renamed into its place since is not touched.
     std::string current;
-    if (calls::SizeOf(fd) != before || !calls::ReadAt(fd, 0, before, current) || current != old) {
+    if (!calls::SameFile(calls::FactsOf(fd), read) || calls::SizeOf(fd) != before ||
+        !calls::ReadAt(fd, 0, before, current) || current != old) {
         calls::CloseFile(fd);
         // Another program changed it under this one: what is there now would be lost.
         return std::make_error_code(std::errc::resource_unavailable_try_again);
@@ -131,7 +194,7 @@ std::error_code ReplaceThroughTemporary(const fs::path& path, const calls::FileF
     const int fd = calls::CreateNew(temporary, facts.exists);
     if (fd < 0) {
         const std::error_code refused = calls::LastError();
-        return facts.exists ? RewriteInPlace(path, old, next) : refused;
+        return facts.exists ? RewriteInPlace(path, facts, old, next) : refused;
     }
     std::error_code reason;
     const auto step = [&reason](bool done) {
@@ -151,7 +214,8 @@ std::error_code ReplaceThroughTemporary(const fs::path& path, const calls::FileF
         calls::RemoveFile(temporary);
         // Another program reading the file (a second copy, an indexer, a virus scanner) stops
         // the replace on Windows but not a write, which is how the profile service saves then.
-        return moved == calls::MoveResult::blocked ? RewriteInPlace(path, old, next) : reason;
+        return moved == calls::MoveResult::blocked ? RewriteInPlace(path, facts, old, next)
+                                                   : reason;
     }
     // The rename lives in the folder's entries; without this a power cut could undo it.
     calls::FlushFolder(path.parent_path());
@@ -166,34 +230,57 @@ fs::path TemporaryPathFor(const fs::path& path) {
     return temporary;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found)
-        return std::string();
-    if (!fs::is_regular_file(status))
-        return std::nullopt;
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content;
-    if (const auto size = fs::file_size(path, ec); !ec)
-        content.reserve(static_cast<std::size_t>(size));
-    std::string buffer(std::size_t{1} << 16, '\0');
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        content.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return std::nullopt;
-    return content;
+std::error_code make_error_code(FileRefusal refusal) {
+    static const RefusalCategory category;
+    return {static_cast<int>(refusal), category};
 }
 
-FileResult UpdateWholeFile(const fs::path& requested, const FileChange& change) {
+FileBytes ReadFileBytes(const fs::path& path, std::uintmax_t limit, FileOwnership ownership) {
+    const CheckedFolder folder(path, ownership);
+    if (folder.error)
+        return {{}, folder.error};
+    const int fd = calls::OpenExisting(folder.Reach(path), false);
+    if (fd < 0)
+        return {{}, calls::LastError()};
+    FileBytes result;
+    const calls::FileFacts facts = calls::FactsOf(fd);
+    if (!facts.exists)
+        result.error = ErrorOr(EIO);
+    else if (!facts.regular)
+        result.error = std::make_error_code(std::errc::operation_not_permitted);
+    else if (facts.size > limit)
+        result.error = FileRefusal::too_large;
+    else if (ownership == FileOwnership::UsersOwn)
+        result.error = OwnershipFault(facts, false);
+    if (!result.error) {
+        // The size told is what the file held then; it may have grown since.
+        if (std::optional<std::string> bytes = calls::ReadToEnd(fd, limit))
+            result.bytes = std::move(*bytes);
+        else
+            result.error = errno == EFBIG ? make_error_code(FileRefusal::too_large) : ErrorOr(EIO);
+    }
+    calls::CloseFile(fd);
+    return result;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, FileOwnership ownership) {
+    FileBytes read = ReadFileBytes(path, kMaxWholeFileSize, ownership);
+    if (read.error == std::errc::no_such_file_or_directory ||
+        read.error == std::errc::not_a_directory)
+        return std::string();
+    if (read.error)
+        return std::nullopt;
+    return std::move(read.bytes);
+}
+
+FileResult UpdateWholeFile(const fs::path& requested, const FileChange& change,
+                           FileOwnership ownership) {
+    const CheckedFolder folder(requested, ownership);
+    if (folder.error)
+        return {folder.error};
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
-    const std::optional<fs::path> resolved = calls::FollowLinks(requested);
+    const std::optional<fs::path> resolved = calls::FollowLinks(folder.Reach(requested));
     if (!resolved)
         return {calls::LastError()};
     const fs::path& path = *resolved;
@@ -201,20 +288,44 @@ FileResult UpdateWholeFile(const fs::path& requested, const FileChange& change) 
     const calls::FolderLock lock(path.parent_path());
     RemoveLeftOvers(path, lock.Held());
 
-    const calls::FileFacts facts = calls::FactsOf(path);
-    if (facts.exists && !facts.regular)
-        return {facts.unreadable ? facts.unreadable
-                                 : std::make_error_code(std::errc::operation_not_permitted)};
-    if (facts.exists && !calls::MayWrite(path))
-        return {std::make_error_code(std::errc::permission_denied)};
-    // An existing file that cannot be read cannot be rewritten without losing what it holds.
-    const std::optional<std::string> old = facts.exists ? ReadWholeFile(path) : std::string();
-    if (!old)
-        return {std::make_error_code(std::errc::permission_denied)};
-    const std::optional<std::string> next = change(*old);
+    // Everything is known of the file through the one descriptor it is read by. It is opened for
+    // writing as well, which asks the system whether it may be written: a write-protected file
+    // is refused, as Windows' profile service refuses it, though a rename would replace it.
+    calls::FileFacts facts;
+    std::string old;
+    if (const int fd = calls::OpenExisting(path, true); fd >= 0) {
+        facts = calls::FactsOf(fd);
+        std::error_code refused;
+        if (!facts.exists)
+            refused = ErrorOr(EIO);
+        else if (!facts.regular)
+            refused = std::make_error_code(std::errc::operation_not_permitted);
+        else if (facts.size > kMaxWholeFileSize)
+            // Not a settings file anyone made: it is left as it is rather than cut down to one.
+            refused = FileRefusal::too_large;
+        else if (ownership == FileOwnership::UsersOwn)
+            refused = OwnershipFault(facts, false);
+        std::optional<std::string> content;
+        if (!refused) {
+            content = calls::ReadToEnd(fd, kMaxWholeFileSize);
+            // An existing file that cannot be read cannot be rewritten without losing what it
+            // holds.
+            if (!content)
+                refused = std::make_error_code(std::errc::permission_denied);
+        }
+        calls::CloseFile(fd);
+        if (refused)
+            return {refused};
+        old = std::move(*content);
+        facts.size = old.size();
+    } else if (const std::error_code error = calls::LastError();
+               error != std::errc::no_such_file_or_directory) {
+        return {error};
+    }
+    const std::optional<std::string> next = change(old);
     if (!next)
         return {std::make_error_code(std::errc::invalid_argument)};
-    return {ReplaceThroughTemporary(path, facts, *old, *next)};
+    return {ReplaceThroughTemporary(path, facts, old, *next)};
 }
 
 FileResult ReplaceWholeFile(const fs::path& path, std::string_view bytes) {

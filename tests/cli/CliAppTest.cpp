@@ -11,6 +11,7 @@
 #include "text/Cp1251.h"
 #include "text/Utf8Text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -747,6 +748,18 @@ TEST_F(SettingsFile, AFileAfterTheOptionIsTakenAsItsValue) {
     const CliRun run = RunCli({"--settings", test::Utf8(ini)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Lines(run.out, false, kNativeLineEnd).size(), 2u);
+}
+
+// A file far larger than a settings file (1 GiB, sparse, so nothing is written) is refused
+// before it is read, named or beside the program, with the wrong-use status and its name.
+TEST_F(SettingsFile, AFileTooLargeForSettingsIsRefusedUnread) {
+    Write("CB_S=1\r\n");
+    std::filesystem::resize_file(ini, std::uintmax_t{1} << 30);
+    for (const CliRun& run : {Named({}), RunCli({"--settings"}, ini)}) {
+        EXPECT_EQ(run.status, CliApp::kWrongUse);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, testing::HasSubstr("«" + test::Utf8(ini) + "» больше 4 МБ"));
+    }
 }
 
 } // namespace

@@ -109,6 +109,19 @@ protected:
     }
 };
 
+// A list far larger than any word list (1 GiB, sparse) is refused before it is read, with the
+// wrong-use status and its name, instead of taking seconds and gigabytes of memory.
+TEST_F(Passphrases, AListTooLargeForWordsIsRefusedUnread) {
+    WriteWords();
+    std::filesystem::resize_file(list, std::uintmax_t{1} << 30);
+    const CliRun run = Run({"--words", "4", "--wordlist", "LIST"});
+    EXPECT_EQ(run.status, CliApp::kWrongUse);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--wordlist: файл «" + test::Utf8(list) + "» больше 8 МБ"),
+              std::string::npos)
+        << run.err;
+}
+
 std::vector<std::string> Split(const std::string& text, std::string_view by) {
     std::vector<std::string> parts;
     std::size_t at = 0;

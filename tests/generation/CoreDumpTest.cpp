@@ -1,14 +1,16 @@
 // Both programs hold passwords in memory, so a crash must not write it into a core file, even for
-// a user who allowed cores (ulimit -c unlimited). Each case crashes a child on purpose and looks
-// for the core, next to a control child that shows this system writes one when nothing stops it.
-// Linux only.
+// a user who allowed cores (ulimit -c unlimited), nor hand it to a crash collector. Each case
+// crashes a child on purpose and looks for the core, next to a control child that shows this system
+// writes one when nothing stops it. Linux only.
 
 #include "generation/SecretMemory.h"
 #include "support/TempFolder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +156,80 @@ TEST_P(CoreDumpTest, ACrashLeavesNoCore) {
     EXPECT_FALSE(CoreFileIn(folder.Path()));
 }
 
+// A crash collector that core_pattern pipes to takes the dump whatever the core size limit says,
+// so each program must also make itself non-dumpable at start. The kernel shows that flag in
+// the owner of the process's /proc entries: root for a process that is not dumpable, else its
+// own user. A program is started as another user than root (nobody, when the test runs as root)
+// and looked at once it has turned cores off (its limit reads 0, which it sets last).
+class DumpableTest : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
+    const CrashCase& c = GetParam();
+    if (c.program.empty())
+        GTEST_SKIP() << "the programs only";
+    // The program's limit of 0 tells that it has turned cores off only when it started higher.
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    if (core.rlim_max == 0)
+        GTEST_SKIP() << "the hard core size limit is 0: the start of the program cannot be seen";
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    int out[2] = {-1, -1};
+    int started[2] = {-1, -1}; // closed by the exec, so the parent knows the program runs
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe2(started, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(started[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            _exit(91);
+        core.rlim_cur = core.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::dup2(out[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::vector<std::string> args = c.program;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        _exit(92);
+    }
+    ::close(out[1]);
+    ::close(started[1]);
+    char none = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(started[0], &none, 1); // nothing comes: the end of the pipe is the news
+    } while (got < 0 && errno == EINTR);
+    ::close(started[0]);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool ended = false;
+    while (CoreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    struct stat entry {};
+    // An entry inside the process's folder: the folder itself may keep the owner it was first
+    // seen with.
+    const bool seen =
+        !ended && ::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &entry) == 0;
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(out[0]);
+    ASSERT_TRUE(seen) << "the program ended before it could be looked at, wait status " << status;
+    EXPECT_EQ(entry.st_uid, 0u) << "the process is dumpable: its /proc entries belong to "
+                                << entry.st_uid;
+}
+
 std::vector<CrashCase> Cases() {
     std::vector<CrashCase> cases{
         {"after_turning_them_off", {}},
@@ -166,6 +242,11 @@ std::vector<CrashCase> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CoreDumpTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<CrashCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Programs, DumpableTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<CrashCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -234,6 +234,26 @@ TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
               "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=22\r\n");
 }
 
+// A file larger than any settings file is not read (a sparse one here, so nothing is written to
+// the disk) and a save leaves it as it is, saying why: it is no file the user made by saving.
+TEST_F(ProfileFileTest, FileLargerThanASettingsFileIsNeitherReadNorReplaced) {
+    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    fs::resize_file(path, kMaxWholeFileSize + 1);
+    EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
+    EXPECT_THAT(
+        [&] { file.WriteFlag("Option", "CB_N", false); },
+        testing::Throws<ProfileWriteError>(testing::AllOf(
+            testing::Property(&ProfileWriteError::Reason, std::error_code(FileRefusal::too_large)),
+            testing::Property(&ProfileWriteError::what,
+                              testing::HasSubstr("«" + Utf8(path) + "» больше 4 МБ")))));
+    EXPECT_EQ(fs::file_size(path), kMaxWholeFileSize + 1);
+    EXPECT_FALSE(TemporaryLeftOver());
+
+    // One byte less is a file that may be read, and replaced.
+    fs::resize_file(path, kMaxWholeFileSize);
+    EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "1");
+}
+
 #ifndef _WIN32
 
 TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
@@ -499,6 +519,159 @@ TEST_F(LinkFolders, EveryLinkOfAChainCounts) {
 
     EXPECT_EQ(SaveAs(kRoot, own), 1);
     EXPECT_EQ(ReadBytes(target), before);
+}
+
+// ---- The account's own settings
+// ------------------------------------------------------------------ The per-user folder and file
+// must be the user's and writable by nobody else; otherwise the save is refused saying why and the
+// load finds no file. Each case saves and loads as `nobody` in a child. Root only: the folders and
+// files of other users need it.
+
+struct OwnershipCase {
+    const char* name;
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t fileOwner;
+    mode_t fileMode;
+    int refusal; // 0: saved and loaded; else the FileRefusal
+};
+
+void PrintTo(const OwnershipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Runs the body as `user` in a child: its status, or 100 and more when the child failed itself.
+template <typename Body> int AsUser(uid_t user, Body&& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+            _exit(100);
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(101);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// The save's outcome as a status: 0 saved, the FileRefusal's value, 50 another refusal.
+int SaveOwn(const fs::path& path) {
+    try {
+        ProfileFile(path, FileOwnership::UsersOwn).WriteFlag("Option", "CB_N", false);
+        return 0;
+    } catch (const ProfileWriteError& e) {
+        const std::error_code reason = e.Reason();
+        return reason.category() == std::error_code(FileRefusal::too_large).category()
+                   ? reason.value()
+                   : 50;
+    }
+}
+
+class AccountFolder : public testing::Test {
+protected:
+    TempFolder base;
+    fs::path folder = base.Path() / "Korvel";
+    fs::path path = folder / "Korvel.ini";
+
+    void SetUp() override {
+        if (geteuid() != kRoot)
+            GTEST_SKIP() << "folders and files of other users need root";
+        fs::permissions(base.Path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directory(folder);
+    }
+
+    void Give(const fs::path& p, uid_t owner, mode_t mode) {
+        EXPECT_EQ(lchown(p.c_str(), owner, owner), 0);
+        if (!fs::is_symlink(fs::symlink_status(p))) {
+            EXPECT_EQ(chmod(p.c_str(), mode), 0);
+        }
+    }
+};
+
+class OwnershipTest : public AccountFolder, public testing::WithParamInterface<OwnershipCase> {};
+
+TEST_P(OwnershipTest, OnlyTheUsersOwnFolderAndFileAreUsed) {
+    const OwnershipCase& c = GetParam();
+    const std::string before = "[Option]\r\nCB_N=1\r\n";
+    WriteBytes(path, before);
+    Give(path, c.fileOwner, c.fileMode);
+    Give(folder, c.folderOwner, c.folderMode);
+
+    EXPECT_EQ(AsUser(kUser, [&] { return SaveOwn(path); }), c.refusal);
+    const int loaded = AsUser(kUser, [&] {
+        return ProfileFile(path, FileOwnership::UsersOwn).ReadText("Option", "CB_N", "dflt") ==
+                       (c.refusal == 0 ? "0" : "dflt")
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(loaded, 0);
+    if (c.refusal != 0) {
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, OwnershipTest,
+    testing::Values(OwnershipCase{"own_folder_and_file", kUser, 0700, kUser, 0600, 0},
+                    OwnershipCase{"own_folder_others_may_read", kUser, 0755, kUser, 0644, 0},
+                    OwnershipCase{"folder_of_another_user", kThird, 0777, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_of_another_user)},
+                    OwnershipCase{"folder_others_may_write", kUser, 0777, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
+                    OwnershipCase{"folder_its_group_may_write", kUser, 0770, kUser, 0600,
+                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
+                    OwnershipCase{"file_of_another_user", kUser, 0700, kThird, 0666,
+                                  static_cast<int>(FileRefusal::file_of_another_user)},
+                    OwnershipCase{"file_others_may_write", kUser, 0700, kUser, 0646,
+                                  static_cast<int>(FileRefusal::file_writable_by_others)}),
+    [](const testing::TestParamInfo<OwnershipCase>& info) { return std::string(info.param.name); });
+
+// Another account made the folder first (a shared XDG_CONFIG_HOME) and put a link to a private
+// file of the user's in it: no race is needed, only that the folder is not the user's.
+TEST_F(AccountFolder, AnotherUsersFolderCannotPointTheSaveAtAPrivateFile) {
+    const fs::path secret = base.Path() / "private";
+    const std::string privateBytes = "[Option]\r\nCB_S=1\r\nCB_N=1\r\n";
+    WriteBytes(secret, privateBytes);
+    Give(secret, kUser, 0600);
+    fs::create_symlink(secret, path);
+    Give(path, kThird, 0);
+    Give(folder, kThird, 0755);
+
+    EXPECT_EQ(AsUser(kUser, [&] { return SaveOwn(path); }),
+              static_cast<int>(FileRefusal::folder_of_another_user));
+    EXPECT_EQ(AsUser(kUser,
+                     [&] {
+                         return ProfileFile(path, FileOwnership::UsersOwn)
+                                            .ReadText("Option", "CB_N", "dflt") == "dflt"
+                                    ? 0
+                                    : 1;
+                     }),
+              0);
+    EXPECT_EQ(ReadBytes(secret), privateBytes);
+    // Taken as it is, the same file would be written through the link.
+    EXPECT_EQ(AsUser(kUser,
+                     [&] {
+                         try {
+                             ProfileFile(path).WriteFlag("Option", "CB_N", false);
+                             return 0;
+                         } catch (const ProfileWriteError&) {
+                             return 1;
+                         }
+                     }),
+              0);
+}
+
+// The message says why, in Russian, naming the folder.
+TEST_F(AccountFolder, TheRefusalSaysWhy) {
+    Give(folder, kThird, 0755);
+    const std::error_code reason = FileRefusal::folder_of_another_user;
+    EXPECT_EQ(std::string(ProfileWriteError(path, reason).what()),
+              "Настройки не сохранены: папка настроек «" + Utf8(folder) +
+                  "» принадлежит другой учётной записи, а должна быть только вашей");
 }
 
 #else

@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "settings/WholeFile.h"
 #include "support/FakeControls.h"
 #include "support/TempFolder.h"
 
@@ -34,23 +35,36 @@ std::string Garbage(std::size_t size) {
     return bytes;
 }
 
-// About 50 MB of other sections, with the saved choices at the very end.
-std::string FiftyMegabytes() {
+// `size` bytes of other sections, with the saved choices at the very end.
+std::string OtherSectionsUpTo(std::size_t size) {
     std::string text;
-    text.reserve(50u << 20);
+    text.reserve(size);
     const std::string line = "Key=" + std::string(100, 'v') + "\r\n";
-    for (int section = 0; text.size() < (50u << 20); ++section) {
+    const std::string last = "[Option]\r\nCB_S=1\r\nKSimv=9\r\n";
+    const std::size_t room = size - last.size();
+    for (int section = 0; text.size() + 32 < room; ++section) {
         text += "[Section" + std::to_string(section) + "]\r\n";
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 1000 && text.size() + line.size() <= room; ++i)
             text += line;
     }
-    return text + "[Option]\r\nCB_S=1\r\nKSimv=9\r\n";
+    text.append(room - text.size(), '\n');
+    return text + last;
+}
+
+// As large as a settings file may be: read whole.
+std::string TheLargestFile() {
+    return OtherSectionsUpTo(kMaxWholeFileSize);
+}
+
+// 50 MB: not read at all, so its choices at the end do not count.
+std::string FiftyMegabytes() {
+    return OtherSectionsUpTo(50u << 20);
 }
 
 std::string VeryLongLines() {
-    return "[Option]\r\n" + std::string(10u << 20, 'x') +
-           "\r\nCB_S=1\r\nCB_O=1\r\nOther=" + std::string(3u << 20, 'y') +
-           "\r\nKSimv=" + std::string(1u << 20, '7') + "\r\n";
+    return "[Option]\r\n" + std::string(2u << 20, 'x') +
+           "\r\nCB_S=1\r\nCB_O=1\r\nOther=" + std::string(1u << 20, 'y') +
+           "\r\nKSimv=" + std::string(1u << 19, '7') + "\r\n";
 }
 
 struct OddFile {
@@ -105,15 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ProfileRobustnessTest,
     testing::Values(
         OddFile{"BinaryGarbage", [] { return Garbage(1u << 20); }, Defaults},
-        OddFile{"FiftyMegabytes", FiftyMegabytes,
+        OddFile{"TheLargestFile", TheLargestFile,
                 [](Choices& c) {
                     c.saveOnExit = true;
                     c.passwordLength = "9";
                 }},
+        OddFile{"FiftyMegabytes", FiftyMegabytes, Defaults},
         OddFile{"VeryLongLines", VeryLongLines,
                 [](Choices& c) {
                     c.saveOnExit = c.useOther = true;
-                    c.otherSymbols = std::string(3u << 20, 'y');
+                    c.otherSymbols = std::string(1u << 20, 'y');
                 }},
         OddFile{"NoFinalLineBreak", [] { return std::string("[Option]\r\nCB_S=1\r\nKStrok=12"); },
                 [](Choices& c) {

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,56 @@ TEST_F(SaveFaultTest, ModeIsSetOnTheDescriptorNeverByName) {
     }));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// ---- Swapped between the look and the use -------------------------------------------------------
+// Another account that may write the folder (a portable copy in a shared sticky folder) renames
+// something into the file's place after the save or the load has looked at it and before it
+// opens it. Whatever was checked must be what is used: what is opened is never another file.
+
+// The save falls back to a rewrite in place (a folder stands where its temporary file would go),
+// and a link to a private file of the user's comes in place of the plain file it looked at.
+TEST_F(SaveFaultTest, ALinkRenamedOverTheFileIsNotWrittenThrough) {
+    const TempFolder elsewhere;
+    const fs::path secret = elsewhere.Path() / "private";
+    WriteBytes(secret, "secret\n");
+    WriteBytes(path, kOld);
+    fs::create_directory(TemporaryPathFor(path));
+    const fs::path planted = folder.Path() / "planted";
+    fs::create_symlink(secret, planted);
+
+    test::ArmFileFaults({folder.Path()});
+    test::BeforeNextOpenOf(path, [&] { fs::rename(planted, path); });
+    try {
+        Save(NewChoices("xyz"));
+    } catch (const ProfileWriteError&) {
+        // Refused: the file is not the one looked at.
+    }
+    test::DisarmFileFaults();
+
+    EXPECT_EQ(ReadBytes(secret), "secret\n");
+}
+
+// A FIFO renamed over the file before the load opens it: the load must not wait for a writer
+// that never comes. The load runs in a child that a timer ends if it blocks.
+TEST_F(SaveFaultTest, AFifoRenamedOverTheFileDoesNotBlockTheLoad) {
+    WriteBytes(path, kOld);
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    const int status = InChild([&] {
+        alarm(10);
+        test::ArmFileFaults({folder.Path()});
+        test::BeforeNextOpenOf(path, [&] { fs::rename(fifo, path); });
+        FakeControls controls;
+        LoadSettings(file, controls);
+        test::DisarmFileFaults();
+        if (!(controls.choices == Choices()))
+            throw std::runtime_error("a FIFO gave choices");
+    });
+
+    EXPECT_TRUE(EndedNormally(status)) << "wait status " << status;
+    EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
 }
 
 // ---- Killed at every step

@@ -31,6 +31,8 @@ struct State {
     std::vector<FileCallRecord> log;
     std::map<int, fs::path> descriptors; // opened inside the folder
     std::map<fs::path, int> opens;
+    fs::path seamPath;
+    std::function<void()> seam;
 };
 
 State& Faults() {
@@ -69,13 +71,23 @@ fs::path Normal(const char* path) {
 }
 
 void NoteOpen(int fd, const char* path, int flags) {
-    if (fd < 0 || !Inside(path))
+    // A descriptor of the name alone (O_PATH) reads and writes nothing.
+    if (fd < 0 || (flags & O_PATH) != 0 || !Inside(path))
         return;
     State& s = Faults();
     const fs::path name = Normal(path);
     s.descriptors[fd] = name;
     ++s.opens[name];
-    (void)flags;
+}
+
+// The planned change before an open of its file, once.
+void Seam(const char* path, int flags) {
+    State& s = Faults();
+    if (!s.seam || (flags & O_PATH) != 0 || !Inside(path) || Normal(path) != s.seamPath)
+        return;
+    const std::function<void()> change = std::move(s.seam);
+    s.seam = nullptr;
+    change();
 }
 
 // A write inside the folder: counted, and failed as planned.
@@ -120,6 +132,12 @@ const std::vector<FileCallRecord>& FileCallLog() {
     return Faults().log;
 }
 
+void BeforeNextOpenOf(const fs::path& path, std::function<void()> change) {
+    State& s = Faults();
+    s.seamPath = fs::absolute(path).lexically_normal();
+    s.seam = std::move(change);
+}
+
 int OpensOf(const fs::path& path) {
     const auto& opens = Faults().opens;
     const auto it = opens.find(fs::absolute(path).lexically_normal());
@@ -151,6 +169,7 @@ int open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
     }
+    Seam(path, flags);
     if ((flags & O_CREAT) && Inside(path))
         Step(FileStep::Create, "create", Normal(path));
     const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
@@ -162,6 +181,7 @@ int open(const char* path, int flags, ...) {
 
 FILE* fopen(const char* path, const char* mode) {
     static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
+    Seam(path, 0);
     FILE* file = next(path, mode);
     if (file)
         NoteOpen(::fileno(file), path, 0);
@@ -170,6 +190,7 @@ FILE* fopen(const char* path, const char* mode) {
 
 FILE* fopen64(const char* path, const char* mode) {
     static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
+    Seam(path, 0);
     FILE* file = next(path, mode);
     if (file)
         NoteOpen(::fileno(file), path, 0);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ void ArmFileFaults(const FaultPlan& plan);
 void DisarmFileFaults();
 // The steps seen since the last Arm, in order.
 const std::vector<FileCallRecord>& FileCallLog();
+// Runs `change` once, right before the next open of `path` (for reading or writing) while faults
+// are armed: a test seam between what a save or a load checked of a file and its opening it, for
+// another program that swaps the file there.
+void BeforeNextOpenOf(const std::filesystem::path& path, std::function<void()> change);
 // How many times the file `path` was opened (for reading or writing) since the last Arm.
 int OpensOf(const std::filesystem::path& path);
 std::string StepName(const FileCallRecord& record);

@@ -53,10 +53,11 @@ void ShowAsRequested(QWidget& window) {
 
 } // namespace
 
-std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath) {
+std::unique_ptr<ApplicationWindow> CreateKorvelWindows(std::filesystem::path settingsPath,
+                                                       FileOwnership ownership) {
     auto application = std::make_unique<ApplicationWindow>();
     QWidget* parent = application->ParentForWindows();
-    auto* main = new MainWindow(std::move(settingsPath), nullptr, parent);
+    auto* main = new MainWindow(std::move(settingsPath), nullptr, parent, ownership);
     auto* help = new HelpWindow(parent);
     main->SetHelpWindow(help);
     application->Hold(main, help);
@@ -71,8 +72,10 @@ std::unique_ptr<ApplicationWindow> StartKorvel() {
 
     // An installed copy keeps the settings in the account's own folder; a portable one (the
     // marker beside the executable) beside itself, wherever it was started from.
-    auto windows =
-        CreateKorvelWindows(SettingsPathFor(ToFilePath(QCoreApplication::applicationDirPath())));
+    // The account's own file must be the user's alone.
+    const SettingsFile settings =
+        SettingsFileFor(ToFilePath(QCoreApplication::applicationDirPath()));
+    auto windows = CreateKorvelWindows(settings.path, settings.ownership);
     MainWindow* main = windows->Main();
     // The program ends when the main window has closed, and only then. Qt would also end it when
     // the last window it counts closes, and it counts no window that belongs to another, as on

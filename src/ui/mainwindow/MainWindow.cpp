@@ -141,11 +141,11 @@ bool IsEnterKey(int key) {
 } // namespace
 
 MainWindow::MainWindow(std::filesystem::path settingsPath, std::unique_ptr<RandomSource> source,
-                       QWidget* parent)
+                       QWidget* parent, FileOwnership ownership)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      settings_(std::move(settingsPath)), source_(std::move(source)) {
+      settings_(std::move(settingsPath), ownership), source_(std::move(source)) {
     if (!source_)
         source_ = std::make_unique<SecureRandom>();
     CreateControls();

@@ -31,10 +31,12 @@ class MainWindow : public QWidget, public OptionControls {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    // The settings file is read here and written when the window closes. Without a source the
-    // window draws from the secure one; tests hand in a predictable one.
+    // The settings file is read here and written when the window closes (the account's own one
+    // only while it is the user's alone: FileOwnership). Without a source the window draws from
+    // the secure one; tests hand in a predictable one.
     explicit MainWindow(std::filesystem::path settingsPath,
-                        std::unique_ptr<RandomSource> source = nullptr, QWidget* parent = nullptr);
+                        std::unique_ptr<RandomSource> source = nullptr, QWidget* parent = nullptr,
+                        FileOwnership ownership = FileOwnership::Any);
     ~MainWindow() override;
 
     // The window the Help button shows (start-up makes it beside this one); until one is set,
