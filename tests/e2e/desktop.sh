@@ -11,7 +11,7 @@ set -euo pipefail
 
 program=${1:?usage: desktop.sh <path to Korvel>}
 . "$(dirname "$0")/common.sh"
-need_tools xvfb-run openbox xdotool xclip
+need_tools Xvfb openbox xdotool xclip xprop
 if [ -z "${KORVEL_X_INSIDE:-}" ] && ! compgen -G '/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so' >/dev/null; then
   echo "skipped: the gtk3 platform theme is missing (scripts/deps.sh test installs it)"
   exit 77
@@ -24,11 +24,10 @@ in_own_x_server "$0" "$program"
 
 work=$(dirname "$program")
 pid=
-start_window_manager
+start_openbox
 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark "$program" >"$work/stdout" 2>&1 &
 pid=$!
-main=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
-  fail "the main window did not appear"
+main=$(main_window)
 xdotool windowactivate --sync "$main"
 sleep 0.5
 
