@@ -71,10 +71,16 @@ window_manager_running() {
 
 # await_window TITLE: prints the id of the first window whose name matches TITLE (a regular
 # expression) once one has appeared; false when none did within $x_patience seconds.
+# Searched again and again rather than with xdotool's --sync: a search walks every window, and one
+# that goes away meanwhile (the last program's, or one Qt makes and drops at start) ends the
+# search with BadWindow.
 await_window() {
-  local id
-  id=$(timeout "$x_patience" xdotool search --sync --name "$1" | head -n 1)
-  [ -n "$id" ] && echo "$id"
+  local id='' deadline=$((SECONDS + x_patience))
+  until id=$(xdotool search --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ]; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+  echo "$id"
 }
 
 # outer_rect WINDOW: the window's outer rectangle, frame included, as "LEFT TOP WIDTH HEIGHT".
