@@ -40,8 +40,15 @@ selection() {
   done
   printf '%s' "$text"
 }
+# Puts a marker into a selection and waits until it is there: xclip takes the selection in a
+# child it forks, which on a busy machine may get to it only after the program has taken it.
+holds_stale() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = stale ]; }
+mark_stale() {
+  printf 'stale' | xclip -selection "$1" >/dev/null 2>&1
+  patiently holds_stale "$1" || fail "xclip did not take the $1 selection"
+}
 all_passwords() {
-  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  mark_stale clipboard
   xdotool key --delay 60 ctrl+a ctrl+c
   selection clipboard
 }
@@ -62,7 +69,7 @@ sleep 0.5
 passwords=$(all_passwords)
 first=$(printf '%s\n' "$passwords" | head -n 1)
 [ ${#first} -eq 5 ] || fail "not a batch of five-character passwords: '$passwords'"
-printf 'stale' | xclip -selection primary >/dev/null 2>&1
+mark_stale primary
 xdotool mousemove --window "$main" 196 213 click --repeat 2 --delay 80 1
 sleep 0.3
 picked=$(selection primary)
@@ -71,7 +78,7 @@ picked=$(selection primary)
 echo "double-click: the whole password '$first'"
 
 # "Выделить всё", the last entry of the area's context menu.
-printf 'stale' | xclip -selection primary >/dev/null 2>&1
+mark_stale primary
 xdotool mousemove --window "$main" 196 300 click 3
 sleep 0.5
 xdotool key --delay 100 Up Return
