@@ -67,10 +67,15 @@ if [ "${1:-}" = --as-user ]; then
   # A second start loads them: Enter generates 4 passwords of 16 digits and Latin letters.
   start second
   xdotool key --delay 60 Return
-  sleep 0.5
-  xdotool key --delay 60 ctrl+a ctrl+c
-  sleep 0.3
-  passwords=$(xclip -o -selection clipboard) || fail "nothing on the clipboard"
+  # The passwords take the focus once shown: select them all and copy, until the clipboard holds
+  # them (a fixed pause was too short on a busy machine).
+  passwords=
+  for _ in $(seq 100); do
+    xdotool key --delay 60 ctrl+a ctrl+c
+    passwords=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$passwords" ] && break
+    sleep 0.1
+  done
+  [ -n "$passwords" ] || fail "nothing on the clipboard"
   lines=$(printf '%s\n' "$passwords" | wc -l)
   [ "$lines" -eq 4 ] || fail "the second start did not load 4 passwords: $passwords"
   printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-zA-Z]{16}$' &&
