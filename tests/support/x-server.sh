@@ -29,7 +29,7 @@ with_x_server() {
   dir=$(mktemp -d)
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
   xvfb=$!
-  until display=$(cat "$dir/display") && [[ $display =~ ^[0-9]+$ ]]; do
+  until display=$(cat "$dir/display" 2>/dev/null) && [[ $display =~ ^[0-9]+$ ]]; do
     if ! kill -0 "$xvfb" 2>/dev/null || ((SECONDS >= deadline)); then
       echo "FAIL: Xvfb did not start within $x_patience seconds:" >&2
       cat "$dir/log" >&2
