@@ -21,30 +21,65 @@ patiently() {
 
 # with_x_server COMMAND [ARGS...]: runs the command with DISPLAY on a fresh Xvfb screen of
 # 1024 x 768 of its own, and returns the command's status; the server ends with it.
-# Xvfb picks a free display itself and names it on -displayfd only once it takes connections, so
+# Xvfb picks a free display itself and names it on -displayfd once it takes connections, so
 # parallel runs cannot pick the same display (as xvfb-run -a can, between its look at the lock
-# files and the server's start) and the command never meets a server still starting.
+# files and the server's start); a client's request must then be answered too. A server that
+# ends before that is started again, twice at most.
 with_x_server() {
-  local dir xvfb display='' deadline=$((SECONDS + x_patience)) rc=0
+  local dir xvfb display='' attempt rc=0
   dir=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
-  xvfb=$!
-  until display=$(cat "$dir/display" 2>/dev/null) && [[ $display =~ ^[0-9]+$ ]]; do
-    if ! kill -0 "$xvfb" 2>/dev/null || ((SECONDS >= deadline)); then
-      echo "FAIL: Xvfb did not start within $x_patience seconds:" >&2
-      cat "$dir/log" >&2
-      kill "$xvfb" 2>/dev/null || true
-      wait "$xvfb" 2>/dev/null || true
-      rm -rf "$dir"
-      return 1
+  for attempt in 1 2 3; do
+    if start_xvfb "$dir"; then
+      break
     fi
-    sleep 0.1
+    echo "Xvfb did not start (attempt $attempt):" >&2
+    cat "$dir/log" >&2
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    display=''
   done
+  if [ -z "$display" ]; then
+    rm -rf "$dir"
+    return 1
+  fi
   DISPLAY=:$display "$@" || rc=$?
+  # A server gone before its command ends makes the command fail for no fault of its own.
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb on :$display ended while the command ran:" >&2
+    cat "$dir/log" >&2
+  fi
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   rm -rf "$dir"
   return "$rc"
+}
+
+# start_xvfb DIR: starts Xvfb (its pid in xvfb, its log in DIR/log) and sets display once the
+# server has named it and answers there; false when it ended first or took over $x_patience
+# seconds.
+start_xvfb() {
+  local dir=$1 named='' deadline=$((SECONDS + x_patience))
+  rm -f "$1/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  xvfb=$!
+  until [ -n "$display" ] && x_server_answers "$display"; do
+    if [ -z "$display" ] && named=$(cat "$dir/display" 2>/dev/null) && [[ $named =~ ^[0-9]+$ ]]; then
+      display=$named
+      continue
+    fi
+    kill -0 "$xvfb" 2>/dev/null && ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# x_server_answers DISPLAY: whether the server on :DISPLAY answers a client (with xprop, where
+# it is installed; else whether its socket is there).
+x_server_answers() {
+  if command -v xprop >/dev/null; then
+    xprop -display ":$1" -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+  else
+    [ -S "/tmp/.X11-unix/X$1" ]
+  fi
 }
 
 # start_window_manager [LOG]: starts openbox, its output into LOG (else nowhere), and waits until
