@@ -53,7 +53,7 @@ fail() {
   exit 1
 }
 
-# Starts openbox, its output into $work/openbox.log, and waits until it has announced itself.
+# Starts openbox, its output into $work/openbox.log, and waits until it is running.
 start_openbox() {
   start_window_manager "$work/openbox.log" || fail "openbox did not start"
 }

@@ -60,12 +60,17 @@ with_x_server() {
 start_xvfb() {
   local dir=$1 named='' deadline=$((SECONDS + x_patience))
   rm -f "$1/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+  # -noreset: the check that it answers is its first client, whose leaving would reset it.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$dir/display" >"$dir/log" 2>&1 &
   xvfb=$!
   until [ -n "$display" ] && x_server_answers "$display"; do
-    if [ -z "$display" ] && named=$(cat "$dir/display" 2>/dev/null) && [[ $named =~ ^[0-9]+$ ]]; then
-      display=$named
-      continue
+    if [ -z "$display" ]; then
+      named=$(cat "$dir/display" 2>/dev/null) || true
+      if [[ $named =~ ^[0-9]+$ ]]; then
+        display=$named
+        continue
+      fi
     fi
     kill -0 "$xvfb" 2>/dev/null && ((SECONDS < deadline)) || return 1
     sleep 0.1
@@ -83,7 +88,7 @@ x_server_answers() {
 }
 
 # start_window_manager [LOG]: starts openbox, its output into LOG (else nowhere), and waits until
-# it has announced itself on the root window. False, with its output on stderr, when it did not
+# it is running (window_manager_running). False, with its output on stderr, when it did not
 # within $x_patience seconds or ended instead.
 start_window_manager() {
   local log=${1:-/dev/null} wm deadline=$((SECONDS + x_patience))
@@ -99,9 +104,13 @@ start_window_manager() {
   done
 }
 
-# Whether a window manager has announced itself on the root window.
+# Whether the window manager has announced itself on the root window and taken over the windows
+# there. openbox names itself (_NET_SUPPORTING_WM_CHECK) first and publishes its list of managed
+# windows (_NET_CLIENT_LIST) last, just before it starts handling requests: a window shown between
+# the two, on a loaded machine, waited several seconds for its frame.
 window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '^_NET_CLIENT_LIST(WINDOW)'
 }
 
 # await_window TITLE: prints the id of the first window whose name matches TITLE (a regular
