@@ -59,7 +59,7 @@ message_box() {
 # program corrects its first guess once the window manager has framed the window: on a busy
 # machine that may take a moment, so the rectangle is looked at for up to five seconds.
 check_centred() {
-  local what=$1 id=$2 rect= left top outer_w outer_h want_left want_top
+  local what=$1 id=$2 rect='' left top outer_w outer_h want_left want_top
   for _ in $(seq 50); do
     sleep 0.1
     rect=$(outer_rect "$id") || { rect=; continue; }
