@@ -40,7 +40,7 @@ endfunction()
 #
 # Runs a GUI test's program (all of it, or the QtTest functions named) once more on a real X server
 # (Xvfb) instead of the offscreen platform, with the environment given: a desktop's platform theme
-# is chosen by the environment, and Qt offers those themes on X11 only. Skipped without xvfb-run,
+# is chosen by the environment, and Qt offers those themes on X11 only. Skipped without Xvfb,
 # and when the platform theme asked for is not installed (tests/support/TestDesktop.h).
 function(korvel_add_x11_run name target)
   cmake_parse_arguments(R "" "" "ENV;FUNCTIONS" ${ARGN})

@@ -14,36 +14,26 @@ if [ "${1:-}" = --dark ]; then
   shift
 fi
 program=${1:-build/check/bin/Korvel}
+# shellcheck source=../tests/support/x-server.sh
+. tests/support/x-server.sh
 
 if [ -z "${KORVEL_SHOTS_INSIDE:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp "$program" "$work/Korvel"
-  KORVEL_SHOTS_INSIDE=1 KORVEL_SHOTS_DARK=$dark xvfb-run -a -s "-screen 0 1024x768x24" "$0" \
-    "$work/Korvel"
+  KORVEL_SHOTS_INSIDE=1 KORVEL_SHOTS_DARK=$dark with_x_server "$0" "$work/Korvel"
   exit $?
 fi
 dark=${KORVEL_SHOTS_DARK:-}
 work=$(dirname "$program")
 
-# The outer rectangle of a window, frame included, as ImageMagick's geometry WxH+X+Y.
-outer() {
-  local info x y w h extents l r t b
-  info=$(xwininfo -id "$1")
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/.*Width: *//p' <<<"$info")
-  h=$(sed -n 's/.*Height: *//p' <<<"$info")
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
-  echo "$((w + l + r)) $((h + t + b)) $((x - l)) $((y - t))"
-}
-# Photographs the whole screen and cuts out the smallest rectangle around the windows given.
+# Photographs the whole screen and cuts out the smallest rectangle around the windows given,
+# frames included (a menu has none).
 shoot() {
   local out=$1 left=100000 top=100000 right=0 bottom=0 w h x y
   shift
   for id in "$@"; do
-    read -r w h x y <<<"$(outer "$id")"
+    read -r x y w h <<<"$(outer_rect "$id" || true)"
     ((x < left)) && left=$x
     ((y < top)) && top=$y
     ((x + w > right)) && right=$((x + w))
@@ -53,13 +43,13 @@ shoot() {
   convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$out"
 }
 
-openbox >/dev/null 2>&1 &
+start_window_manager
 if [ -n "$dark" ]; then
   export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark
 fi
 "$program" >/dev/null 2>&1 &
 pid=$!
-main=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1)
+main=$(await_window '^Korvel  ver 1\.0$')
 xdotool windowactivate --sync "$main"
 sleep 0.5
 # All five groups, 12 characters, 8 passwords, then Generate.

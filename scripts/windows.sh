@@ -366,21 +366,10 @@ gui() {
   with_x_server run_tests "$dir" "$@"
 }
 
-# Runs a command with DISPLAY on a fresh Xvfb screen: wine draws the windows platform plugin's
-# windows through X.
-with_x_server() {
-  local display=99 xvfb rc=0
-  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  DISPLAY=":$display" "$@" || rc=$?
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  return $rc
-}
+# with_x_server gives a command DISPLAY on a fresh Xvfb screen: wine draws the windows platform
+# plugin's windows through X.
+# shellcheck source=../tests/support/x-server.sh
+. tests/support/x-server.sh
 
 status() {
   local part

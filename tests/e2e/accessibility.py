@@ -56,6 +56,11 @@ def fail(message):
     sys.exit(1)
 
 
+# What only has to come up (the program on the bus, its first window) gets as long as the X server
+# and the window manager do in x-server.sh: a loaded machine takes many times as long for these.
+PATIENCE = 60.0
+
+
 def wait_for(what, probe, timeout=20.0):
     end = time.time() + timeout
     while True:
@@ -74,7 +79,7 @@ def application(name):
                 return app
         return None
 
-    return wait_for("the program did not show up on the accessibility bus", probe)
+    return wait_for("the program did not show up on the accessibility bus", probe, PATIENCE)
 
 
 def showing(node):
@@ -95,14 +100,14 @@ def tree(node, depth=0, out=None):
     return out
 
 
-def frame(app, title):
+def frame(app, title, timeout=20.0):
     def probe():
         for window in app:
             if window is not None and window.name == title and showing(window):
                 return window
         return None
 
-    return wait_for("no showing window " + title, probe)
+    return wait_for("no showing window " + title, probe, timeout)
 
 
 def check(title, window, expected):
@@ -142,7 +147,7 @@ def focused(window):
 
 def main():
     app = application(sys.argv[1])
-    main_window = frame(app, "Korvel  ver 1.0")
+    main_window = frame(app, "Korvel  ver 1.0", PATIENCE)
     check("main window", main_window, MAIN)
 
     # Every node a user can reach says what it is: only the captionless frame around the save box

@@ -6,12 +6,9 @@ set -euo pipefail
 
 program=${1:?usage: accessibility.sh <path to Korvel>}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xvfb-run openbox xdotool dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=common.sh
+. "$here/common.sh"
+need_tools Xvfb openbox xdotool xprop dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher
 # The distribution's Python, which has pyatspi, whatever python3 comes first on PATH.
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   echo "skipped: python3-pyatspi is not installed (scripts/deps.sh test installs it)"
@@ -25,28 +22,24 @@ if [ -z "${KORVEL_A11Y_INSIDE:-}" ]; then
   # Portable, as in the build tree: no account's saved choices can change what is heard.
   cp "$(dirname "$program")/Korvel.portable" "$work/"
   # A bus and an X server of this run's own; both end with it.
-  KORVEL_A11Y_INSIDE=1 timeout 120 dbus-run-session -- \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$work/Korvel" 2>"$work/stderr" ||
+  KORVEL_A11Y_INSIDE=1 timeout 280 dbus-run-session -- \
+    "$here/../support/x11-run.sh" "$0" "$work/Korvel" 2>"$work/stderr" ||
     { status=$?; cat "$work/stderr" >&2; exit "$status"; }
   exit 0
 fi
 
 work=$(dirname "$program")
-openbox >/dev/null 2>&1 &
-sleep 0.5
+start_openbox
 # What a screen reader does on start: ask the accessibility bus to be enabled. Programs that start
-# afterwards see it and speak on the bus.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+# afterwards see it and speak on the bus. The bus's launcher is started for this call, which on a
+# busy machine may take longer than dbus-send's usual 25 seconds.
+dbus-send --session --print-reply --reply-timeout=$((x_patience * 1000)) --dest=org.a11y.Bus \
+  /org/a11y/bus org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
   >/dev/null
 "$program" >"$work/stdout" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) || {
-  cat "$work/stdout" >&2
-  echo "FAIL: the main window did not appear" >&2
-  exit 1
-}
+window=$(main_window)
 xdotool windowactivate --sync "$window"
 sleep 0.3
 /usr/bin/python3 "$here/accessibility.py" Korvel

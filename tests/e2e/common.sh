@@ -1,5 +1,8 @@
 # Shared by the end-to-end scripts that drive the real program under a real X server; sourced.
 
+# shellcheck source=../support/x-server.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.sh"
+
 # Exits 77 (skipped) when one of the tools is missing.
 need_tools() {
   local tool
@@ -12,8 +15,9 @@ need_tools() {
 }
 
 # in_own_x_server SCRIPT PROGRAM [ARGS...]: run from outside, copies the program with its portable
-# marker into a scratch folder (so its Korvel.ini is this run's alone), runs SCRIPT again under a fresh Xvfb screen of
-# 1024 x 768 with the copy and ARGS, and exits with its code. Run from inside, it returns.
+# marker into a scratch folder (so its Korvel.ini is this run's alone), runs SCRIPT again on an X
+# server of its own (with_x_server) with the copy and ARGS, and exits with its code. Run from
+# inside, it returns.
 in_own_x_server() {
   [ -n "${KORVEL_X_INSIDE:-}" ] && return 0
   local script=$1 program=$2 work
@@ -22,13 +26,14 @@ in_own_x_server() {
   trap "rm -rf '$work'" EXIT
   cp "$program" "$work/Korvel"
   cp "$(dirname "$program")/Korvel.portable" "$work/"
-  KORVEL_X_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$script" "$work/Korvel" "$@"
+  KORVEL_X_INSIDE=1 with_x_server "$script" "$work/Korvel" "$@"
   exit $?
 }
 
 # eventually COMMAND [ARGS...]: runs the command until it succeeds, every tenth of a second for
 # up to ten seconds; false when it never did. Tests wait for what they need to see, never for
-# a fixed time, which a slow machine may overrun.
+# a fixed time, which a slow machine may overrun. This is the budget for what the program itself
+# does; what only has to come up waits patiently (x-server.sh).
 eventually() {
   local _
   for _ in $(seq 100); do
@@ -48,15 +53,14 @@ fail() {
   exit 1
 }
 
-# Starts openbox and waits until it has announced itself.
-start_window_manager() {
-  openbox >/dev/null 2>&1 &
-  eventually window_manager_running || fail "openbox did not start"
+# Starts openbox, its output into $work/openbox.log, and waits until it is running.
+start_openbox() {
+  start_window_manager "$work/openbox.log" || fail "openbox did not start"
 }
 
-# Whether a window manager has announced itself on the root window.
-window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+# main_window: the main window's id once it has appeared after the program's start.
+main_window() {
+  await_window '^Korvel  ver 1\.0$' || fail "the main window did not appear"
 }
 
 # active WINDOW: whether the window has the input focus.

@@ -11,7 +11,7 @@ set -euo pipefail
 
 program=${1:?usage: desktop.sh <path to Korvel>}
 . "$(dirname "$0")/common.sh"
-need_tools xvfb-run openbox xdotool xclip
+need_tools Xvfb openbox xdotool xclip xprop
 if [ -z "${KORVEL_X_INSIDE:-}" ] && ! compgen -G '/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so' >/dev/null; then
   echo "skipped: the gtk3 platform theme is missing (scripts/deps.sh test installs it)"
   exit 77
@@ -24,11 +24,10 @@ in_own_x_server "$0" "$program"
 
 work=$(dirname "$program")
 pid=
-start_window_manager
+start_openbox
 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita-dark "$program" >"$work/stdout" 2>&1 &
 pid=$!
-main=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
-  fail "the main window did not appear"
+main=$(main_window)
 xdotool windowactivate --sync "$main"
 sleep 0.5
 
@@ -41,8 +40,15 @@ selection() {
   done
   printf '%s' "$text"
 }
+# Puts a marker into a selection and waits until it is there: xclip takes the selection in a
+# child it forks, which on a busy machine may get to it only after the program has taken it.
+holds_stale() { [ "$(xclip -o -selection "$1" 2>/dev/null)" = stale ]; }
+mark_stale() {
+  printf 'stale' | xclip -selection "$1" >/dev/null 2>&1
+  patiently holds_stale "$1" || fail "xclip did not take the $1 selection"
+}
 all_passwords() {
-  printf '' | xclip -selection clipboard >/dev/null 2>&1
+  mark_stale clipboard
   xdotool key --delay 60 ctrl+a ctrl+c
   selection clipboard
 }
@@ -63,7 +69,7 @@ sleep 0.5
 passwords=$(all_passwords)
 first=$(printf '%s\n' "$passwords" | head -n 1)
 [ ${#first} -eq 5 ] || fail "not a batch of five-character passwords: '$passwords'"
-printf 'stale' | xclip -selection primary >/dev/null 2>&1
+mark_stale primary
 xdotool mousemove --window "$main" 196 213 click --repeat 2 --delay 80 1
 sleep 0.3
 picked=$(selection primary)
@@ -72,7 +78,7 @@ picked=$(selection primary)
 echo "double-click: the whole password '$first'"
 
 # "Выделить всё", the last entry of the area's context menu.
-printf 'stale' | xclip -selection primary >/dev/null 2>&1
+mark_stale primary
 xdotool mousemove --window "$main" 196 300 click 3
 sleep 0.5
 xdotool key --delay 100 Up Return

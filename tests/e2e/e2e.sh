@@ -14,16 +14,13 @@ run=()
 if [[ $program == *.exe ]]; then
   run=("${KORVEL_WINE:-/usr/lib/wine/wine64}")
 fi
-for tool in xvfb-run openbox xdotool xclip; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
-    exit 77
-  fi
-done
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+need_tools Xvfb openbox xdotool xclip xprop
 
 if [ -z "${KORVEL_E2E_INSIDE:-}" ] && [ -n "$settings" ]; then
   rm -f "$settings"
-  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$settings"
+  KORVEL_E2E_INSIDE=1 with_x_server "$0" "$program" "$settings"
   exit $?
 elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
   # The program goes into a folder of its own, so its Korvel.ini is this run's alone; the
@@ -38,24 +35,20 @@ elif [ -z "${KORVEL_E2E_INSIDE:-}" ]; then
     copy=$work/Korvel
   fi
   [ -e "$work/Korvel.portable" ] || cp "$(dirname "$program")/Korvel.portable" "$work/"
-  KORVEL_E2E_INSIDE=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$copy"
+  KORVEL_E2E_INSIDE=1 with_x_server "$0" "$copy"
   exit $?
 fi
-
-# shellcheck source=common.sh
-source "$(dirname "$0")/common.sh"
 
 work=$(dirname "$program")
 if [ -n "$settings" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-start_window_manager
+start_openbox
 "${run[@]}" "$program" >"$work/stdout" 2>&1 &
 pid=$!
 
-window=$(timeout 20 xdotool search --sync --name '^Korvel  ver 1\.0$' | head -n 1) ||
-  fail "the main window did not appear"
+window=$(main_window)
 xdotool windowactivate --sync "$window"
 eventually active "$window" || fail "the main window did not become active"
 

@@ -9,7 +9,7 @@ set -euo pipefail
 program=${1:?usage: logoff.sh <Korvel> <korvel_test_session_manager>}
 manager=${2:?usage: logoff.sh <Korvel> <korvel_test_session_manager>}
 . "$(dirname "$0")/common.sh"
-need_tools xvfb-run openbox xdotool
+need_tools Xvfb openbox xdotool xprop
 in_own_x_server "$0" "$program" "$manager"
 
 work=$(dirname "$program")
@@ -29,7 +29,7 @@ fail() {
   exit 1
 }
 
-start_window_manager
+start_openbox
 
 # The saved choices before each run: digits only, 7 characters, 4 passwords, save box ticked.
 # CRLF line ends and the key order of the program's own writes.
@@ -49,12 +49,10 @@ start() {
   "$manager" --address-file "$work/address" --trigger "$work/cue" --checkpoint "$checkpoint" \
     --save-type "$save_type" >"$work/sm.log" 2>&1 &
   sm_pid=$!
-  for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
-  [ -s "$work/address" ] || fail "the session manager did not start"
+  patiently test -s "$work/address" || fail "the session manager did not start"
   SESSION_MANAGER=$(cat "$work/address") "$program" >"$work/stdout" 2>&1 &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
-    fail "the main window did not appear"
+  window=$(main_window)
   xdotool windowactivate --sync "$window"
   eventually active "$window" || fail "the main window did not become active"
   eventually grep -q '^checkpoint done' "$work/sm.log" ||

@@ -14,7 +14,7 @@ set -euo pipefail
 program=${1:?usage: windows.sh <path to Korvel> <its desktop entry>}
 desktop_entry=${2:?usage: windows.sh <path to Korvel> <its desktop entry>}
 . "$(dirname "$0")/common.sh"
-need_tools xvfb-run openbox xdotool xprop xwininfo
+need_tools Xvfb openbox xdotool xprop xwininfo
 in_own_x_server "$0" "$program" "$desktop_entry"
 
 work=$(dirname "$program")
@@ -22,7 +22,7 @@ title='^Korvel  ver 1\.0$'
 screen_w=1024
 screen_h=768
 pid=
-start_window_manager
+start_openbox
 
 # The settings file cannot be written: a folder stands in its place.
 mkdir "$work/Korvel.ini"
@@ -32,7 +32,7 @@ mkdir "$work/Korvel.ini"
 "$program" -reverse -qwindowtitle Fremd -style fusion -session korvel_1 -platform offscreen \
   -display :1000 >"$work/stdout" 2>&1 &
 pid=$!
-main=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
+main=$(await_window "$title") ||
   fail "no window titled 'Korvel  ver 1.0' (is -qwindowtitle obeyed?)"
 xdotool windowactivate --sync "$main"
 sleep 0.5
@@ -58,31 +58,17 @@ message_box() {
 # The outer rectangle (frame included) must be centred on the screen, halves truncated. The
 # program corrects its first guess once the window manager has framed the window: on a busy
 # machine that may take a moment, so the rectangle is looked at for up to five seconds.
-outer_rect() {
-  local id=$1 info X Y WIDTH HEIGHT extents fl fr ft fb
-  # xwininfo, not xdotool: xdotool counts the frame's offset twice for a framed window.
-  info=$(xwininfo -id "$id")
-  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
-  HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-  [ -n "$extents" ] || { echo "unframed"; return; }
-  IFS=, read -r fl fr ft fb <<<"$extents"
-  echo "$((X - fl)) $((Y - ft)) $((WIDTH + fl + fr)) $((HEIGHT + ft + fb))"
-}
 check_centred() {
-  local what=$1 id=$2 rect left top outer_w outer_h want_left want_top
+  local what=$1 id=$2 rect='' left top outer_w outer_h want_left want_top
   for _ in $(seq 50); do
     sleep 0.1
-    rect=$(outer_rect "$id")
-    [ "$rect" = unframed ] && continue
+    rect=$(outer_rect "$id") || { rect=; continue; }
     read -r left top outer_w outer_h <<<"$rect"
     want_left=$(((screen_w - outer_w) / 2))
     want_top=$(((screen_h - outer_h) / 2))
     [ "$left" -eq "$want_left" ] && [ "$top" -eq "$want_top" ] && break
   done
-  [ "$rect" != unframed ] || fail "$what: openbox gave it no frame"
+  [ -n "$rect" ] || fail "$what: openbox gave it no frame"
   echo "$what: outer ${outer_w}x${outer_h} at $left,$top; centred would be $want_left,$want_top"
   [ "$left" -eq "$want_left" ] && [ "$top" -eq "$want_top" ] ||
     fail "$what is not centred on the screen by its outer frame"

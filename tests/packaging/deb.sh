@@ -21,23 +21,24 @@ set -euo pipefail
 
 title='^Korvel  ver 1\.0$'
 
-# ---- An account's part, run as that account under xvfb-run ---------------------------------------
+# ---- An account's part, run as that account on an X server of its own ---------------------------
 if [ "${1:-}" = --as-user ]; then
   logs=$2
+  # Copied beside this script, where the account can read it.
+  # shellcheck source=../support/x-server.sh
+  . "$(dirname "$0")/x-server.sh"
   fail() {
     echo "FAIL: $*" >&2
     cat "$logs"/korvel-*.log >&2 2>/dev/null || true
     exit 1
   }
-  openbox >/dev/null 2>&1 &
-  sleep 0.5
+  start_window_manager "$logs/openbox.log" || fail "openbox did not start"
 
   # Starts the installed program as a user would, by its path, and waits for its window.
   start() {
     /usr/bin/Korvel >"$logs/korvel-$1.log" 2>&1 &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --name "$title" | head -n 1) ||
-      fail "the main window did not appear"
+    window=$(await_window "$title") || fail "the main window did not appear"
     xdotool windowactivate --sync "$window"
     sleep 0.3
   }
@@ -66,10 +67,15 @@ if [ "${1:-}" = --as-user ]; then
   # A second start loads them: Enter generates 4 passwords of 16 digits and Latin letters.
   start second
   xdotool key --delay 60 Return
-  sleep 0.5
-  xdotool key --delay 60 ctrl+a ctrl+c
-  sleep 0.3
-  passwords=$(xclip -o -selection clipboard) || fail "nothing on the clipboard"
+  # The passwords take the focus once shown: select them all and copy, until the clipboard holds
+  # them (a fixed pause was too short on a busy machine).
+  passwords=
+  for _ in $(seq 100); do
+    xdotool key --delay 60 ctrl+a ctrl+c
+    passwords=$(xclip -o -selection clipboard 2>/dev/null) && [ -n "$passwords" ] && break
+    sleep 0.1
+  done
+  [ -n "$passwords" ] || fail "nothing on the clipboard"
   lines=$(printf '%s\n' "$passwords" | wc -l)
   [ "$lines" -eq 4 ] || fail "the second start did not load 4 passwords: $passwords"
   printf '%s\n' "$passwords" | grep -Eqv '^[0-9a-zA-Z]{16}$' &&
@@ -87,7 +93,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "skipped: packaging.deb installs and removes system packages, so it runs as root only (CI runs as root)"
   exit 77
 fi
-for tool in dpkg-deb apt-get lintian runuser useradd userdel flock xvfb-run openbox xdotool xclip; do
+for tool in dpkg-deb apt-get lintian runuser useradd userdel flock Xvfb openbox xdotool xclip xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/deps.sh test installs it)"
     exit 77
@@ -256,14 +262,17 @@ done
 
 # ---- Use it: start the window, save, start again, read the choices with korvel-cli
 cp "$0" "$work/deb.sh"
-chmod 755 "$work/deb.sh"
+support=$(dirname "$0")/../support
+cp "$support/x-server.sh" "$support/x11-run.sh" "$work/"
+chmod 755 "$work/deb.sh" "$work/x11-run.sh"
+chmod 644 "$work/x-server.sh"
 # use <account> <home>: the window and korvel-cli as that account, with a login's environment.
 use() {
   local who=$1 home=$2 logs="$work/logs-$1"
   mkdir "$logs"
   chown "$who" "$logs"
   runuser -u "$who" -- env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
-    timeout --foreground 120 xvfb-run -a -s "-screen 0 1024x768x24" "$work/deb.sh" --as-user "$logs" ||
+    timeout --foreground 240 "$work/x11-run.sh" "$work/deb.sh" --as-user "$logs" ||
     fail "the run as $who failed"
   local ini=$home/.config/Korvel/Korvel.ini
   [ -f "$ini" ] || fail "no $ini for $who"
