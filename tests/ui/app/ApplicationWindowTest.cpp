@@ -6,8 +6,8 @@
 
 #include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
 #include "ui/app/Startup.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 

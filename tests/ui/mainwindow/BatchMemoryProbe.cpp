@@ -8,7 +8,7 @@
 // crash is a crash.
 
 #include "support/MainControls.h"
-#include "ui/app/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/OutputArea.h"

@@ -7,8 +7,8 @@
 #include "settings/SettingsLocation.h"
 #include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
-#include "ui/app/MessageBox.h"
+#include "ui/desktop/FilePath.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>

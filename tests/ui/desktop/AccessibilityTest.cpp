@@ -5,7 +5,7 @@
 #include "support/MainControls.h"
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"

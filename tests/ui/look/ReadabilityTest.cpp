@@ -10,7 +10,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestWindows.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
