@@ -263,6 +263,11 @@ void MeasureGenerate(bool quick) {
     QTemporaryDir settingsDir;
     MainWindow window(std::filesystem::path(
         QFile::encodeName(settingsDir.filePath(QStringLiteral("Korvel.ini"))).toStdString()));
+    // Found by object name, as the tests and the end-to-end scripts find them.
+    auto* countField = window.findChild<CountField*>(QStringLiteral("countField"));
+    auto* lengthField = window.findChild<CountField*>(QStringLiteral("lengthField"));
+    auto* generateButton = window.findChild<QPushButton*>(QStringLiteral("generateButton"));
+    auto* outputArea = window.findChild<OutputArea*>(QStringLiteral("outputArea"));
     window.move(0, 0);
     window.show();
     if (!WaitExposed(window))
@@ -281,8 +286,8 @@ void MeasureGenerate(bool quick) {
     std::printf("  %-12s %4s %18s %18s %8s\n", "batch", "runs", "window", "bare", "ratio");
     for (const BatchSize& size : sizes) {
         // Typed into the fields, as a user may type a number above 1024 and press Enter.
-        window.countField->setText(QString::number(size.lines));
-        window.lengthField->setText(QString::number(size.chars));
+        countField->setText(QString::number(size.lines));
+        lengthField->setText(QString::number(size.chars));
         korvel::Options options;
         options.passwordCount = size.lines;
         options.passwordLength = size.chars;
@@ -294,11 +299,11 @@ void MeasureGenerate(bool quick) {
         for (int run = -1; run < size.runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            window.generateButton->click();
+            generateButton->click();
             QCoreApplication::processEvents();
             const double w = ElapsedMs(timer);
-            whole = whole && window.outputArea->textCursor().position() == 0 &&
-                    window.outputArea->document()->blockCount() == size.lines;
+            whole = whole && outputArea->textCursor().position() == 0 &&
+                    outputArea->document()->blockCount() == size.lines;
 
             timer.restart();
             const std::string bytes = korvel::GenerateBatch(options, pool, source);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/KeyRecorder.h"
-#include "ui/app/Beep.h"
+#include "ui/desktop/Beep.h"
 
 #include <QLineEdit>
 #include <QRect>

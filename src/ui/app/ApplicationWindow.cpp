@@ -1,6 +1,6 @@
 #include "ui/app/ApplicationWindow.h"
 
-#include "ui/app/Taskbar.h"
+#include "ui/desktop/Taskbar.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 

@@ -1,6 +1,6 @@
 #include "ui/app/FailureReport.h"
 
-#include "ui/app/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <QMessageBox>
 #include <QWidget>

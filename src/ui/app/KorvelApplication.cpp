@@ -1,8 +1,8 @@
 #include "ui/app/KorvelApplication.h"
 
 #include "ui/app/FailureReport.h"
-#include "ui/app/PlatformTranslations.h"
-#include "ui/app/SessionEnd.h"
+#include "ui/desktop/PlatformTranslations.h"
+#include "ui/desktop/SessionEnd.h"
 
 #include <QCloseEvent>
 

@@ -3,11 +3,11 @@
 #include "settings/SettingsLocation.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/ApplicationWindow.h"
-#include "ui/app/FilePath.h"
-#include "ui/app/KorvelIcon.h"
-#include "ui/app/KorvelStyle.h"
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/FilePath.h"
+#include "ui/desktop/WindowPlacement.h"
 #include "ui/helpwindow/HelpWindow.h"
+#include "ui/look/KorvelIcon.h"
+#include "ui/look/KorvelStyle.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>

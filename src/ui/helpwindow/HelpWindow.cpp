@@ -1,15 +1,15 @@
 #include "ui/helpwindow/HelpWindow.h"
 
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FixedClientSize.h"
-#include "ui/app/KorvelAccessibility.h"
-#include "ui/app/KorvelFonts.h"
-#include "ui/app/KorvelPalette.h"
 #include "ui/app/MakerInfo.h"
-#include "ui/app/PrimarySelection.h"
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/FixedClientSize.h"
+#include "ui/desktop/KorvelAccessibility.h"
+#include "ui/desktop/PrimarySelection.h"
+#include "ui/desktop/WindowPlacement.h"
 #include "ui/helpwindow/HelpText.h"
 #include "ui/helpwindow/LinkText.h"
+#include "ui/look/KorvelFonts.h"
+#include "ui/look/KorvelPalette.h"
 
 #include <QDesktopServices>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/CountField.h"
 
-#include "ui/app/Beep.h"
-#include "ui/app/PrimarySelection.h"
+#include "ui/desktop/Beep.h"
+#include "ui/desktop/PrimarySelection.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/CountText.h"
 #include "ui/mainwindow/TypedText.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/CountFieldButton.h"
 
-#include "ui/app/KorvelAccessibility.h"
+#include "ui/desktop/KorvelAccessibility.h"
 #include "ui/mainwindow/QtStepTimer.h"
 
 #include <QMouseEvent>

@@ -10,12 +10,12 @@
 #include "text/Cp1251.h"
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/FailureReport.h"
-#include "ui/app/FixedClientSize.h"
-#include "ui/app/KorvelFonts.h"
-#include "ui/app/KorvelPalette.h"
-#include "ui/app/MessageBox.h"
-#include "ui/app/SessionEnd.h"
+#include "ui/desktop/FixedClientSize.h"
+#include "ui/desktop/SessionEnd.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/helpwindow/HelpWindow.h"
+#include "ui/look/KorvelFonts.h"
+#include "ui/look/KorvelPalette.h"
 #include "ui/mainwindow/BatchMemory.h"
 #include "ui/mainwindow/CheckBox.h"
 #include "ui/mainwindow/CountField.h"
@@ -74,51 +74,15 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-enum class Kind { Output, Frame, Check, GroupCheck, Symbols, Label, Count, Button };
-
-// One control of the window: its kind, its object name, the object name of the control it lies
-// in (empty: the window), where it lies there and its caption. A group's check box takes its name
-// and caption from the group table.
-struct ControlRow {
-    Kind kind;
-    std::string_view name;
-    std::string_view parent;
-    QRect place;
-    std::u16string_view caption;
-    CharacterGroup group = CharacterGroup::Digits;
-};
-
-// In the order of creation, so that where siblings overlap the later one lies above. The tab
-// order is TabCycle's.
-constexpr std::array<ControlRow, 19> kLayout{{
-    {Kind::Output, "outputArea", {}, {16, 200, 360, 166}, {}},
-    {Kind::Frame, "saveGroup", {}, {16, 154, 360, 32}, {}},
-    {Kind::Check,
-     "saveBox",
-     "saveGroup",
-     {12, 10, 280, 17},
-     u"Сохранять настройки при выходе из программы"},
-    {Kind::Button, "closeButton", {}, {268, 376, 108, 25}, u"Закрыть"},
-    {Kind::Frame, "charactersGroup", {}, {16, 16, 360, 145}, u"Символы пароля"},
-    {Kind::GroupCheck, {}, "charactersGroup", {12, 32, 177, 17}, {}, CharacterGroup::LatinLower},
-    {Kind::GroupCheck, {}, "charactersGroup", {12, 16, 177, 17}, {}, CharacterGroup::Digits},
-    {Kind::GroupCheck, {}, "charactersGroup", {12, 48, 177, 17}, {}, CharacterGroup::LatinUpper},
-    {Kind::GroupCheck, {}, "charactersGroup", {12, 64, 177, 17}, {}, CharacterGroup::RussianLower},
-    {Kind::GroupCheck, {}, "charactersGroup", {12, 80, 177, 17}, {}, CharacterGroup::RussianUpper},
-    {Kind::Symbols, "otherField", "charactersGroup", {12, 116, 332, 20}, {}},
-    {Kind::Check, "otherBox", "charactersGroup", {12, 96, 177, 17}, u"другие символы:"},
-    {Kind::Frame, "countsGroup", "charactersGroup", {194, 0, 166, 108}, u"Количество"},
-    {Kind::Label,
-     "lengthLabel",
-     "countsGroup",
-     {12, 20, 68, 40},
-     u"количество \nсимволов \nв пароле"},
-    {Kind::Label, "countLabel", "countsGroup", {12, 70, 68, 28}, u"количество \nпаролей"},
-    {Kind::Count, "countField", {}, {305, 91, 56, 20}, {}},
-    {Kind::Button, "helpButton", {}, {152, 376, 108, 25}, u"Помощь"},
-    {Kind::Button, "generateButton", {}, {16, 376, 128, 25}, u"Генерировать"},
-    {Kind::Count, "lengthField", {}, {305, 48, 56, 20}, {}},
-}};
+// Creates a control in its parent, names it (the tests, the end-to-end scripts and the
+// accessibility checks find it by that name) and puts it where the fixed layout has it.
+template <typename Control, typename... Args>
+Control* Place(QWidget* parent, const QString& name, const QRect& place, Args&&... args) {
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    return control;
+}
 
 QString Text(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -126,12 +90,6 @@ QString Text(std::u16string_view text) {
 
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString ObjectName(const ControlRow& row) {
-    if (row.kind == Kind::GroupCheck)
-        return Latin1(InfoOf(row.group).id) + QStringLiteral("Box");
-    return Latin1(row.name);
 }
 
 bool IsEnterKey(int key) {
@@ -176,66 +134,59 @@ void MainWindow::CreateControls() {
     resize(kClientSize);
     KeepClientSize(*this, kClientSize);
 
-    for (const ControlRow& row : kLayout) {
-        QWidget* parent = row.parent.empty() ? this : findChild<QWidget*>(Latin1(row.parent));
-        QWidget* control = nullptr;
-        switch (row.kind) {
-        case Kind::Output:
-            control = outputArea = new OutputArea(parent);
-            break;
-        case Kind::Frame:
-            control = new QGroupBox(Text(row.caption), parent);
-            break;
-        case Kind::Check:
-            control = new CheckBox(Text(row.caption), parent);
-            break;
-        case Kind::GroupCheck:
-            control = groupBoxes[IndexOf(row.group)] =
-                new CheckBox(Text(InfoOf(row.group).caption), parent);
-            break;
-        case Kind::Symbols:
-            control = otherField = new OtherSymbolsField(parent);
-            break;
-        case Kind::Label:
-            control = new QLabel(Text(row.caption), parent);
-            break;
-        case Kind::Count:
-            control = new CountField(parent);
-            break;
-        case Kind::Button:
-            control = new QPushButton(Text(row.caption), parent);
-            break;
-        }
-        control->setObjectName(ObjectName(row));
-        control->setGeometry(row.place);
-    }
-    const auto named = [this]<typename Control>(Control*& member, const char* name) {
-        member = findChild<Control*>(QLatin1String(name));
+    // In the order of creation, so that where siblings overlap the later one lies above. The tab
+    // order is TabCycle's.
+    outputArea_ = Place<OutputArea>(this, QStringLiteral("outputArea"), {16, 200, 360, 166});
+    saveGroup_ = Place<QGroupBox>(this, QStringLiteral("saveGroup"), {16, 154, 360, 32}, QString());
+    saveBox_ = Place<CheckBox>(saveGroup_, QStringLiteral("saveBox"), {12, 10, 280, 17},
+                               QStringLiteral("Сохранять настройки при выходе из программы"));
+    closeButton_ = Place<QPushButton>(this, QStringLiteral("closeButton"), {268, 376, 108, 25},
+                                      QStringLiteral("Закрыть"));
+    charactersGroup_ = Place<QGroupBox>(this, QStringLiteral("charactersGroup"), {16, 16, 360, 145},
+                                        QStringLiteral("Символы пароля"));
+    // A group's box takes its name and caption from the group table, and lies on the group's row.
+    const auto placeGroupBox = [this](CharacterGroup group) {
+        const CharacterGroupInfo& info = InfoOf(group);
+        const int row = static_cast<int>(IndexOf(group));
+        groupBoxes_[IndexOf(group)] =
+            Place<CheckBox>(charactersGroup_, Latin1(info.id) + QStringLiteral("Box"),
+                            {12, 16 + 16 * row, 177, 17}, Text(info.caption));
     };
-    named(charactersGroup, "charactersGroup");
-    named(otherBox, "otherBox");
-    named(countsGroup, "countsGroup");
-    named(lengthLabel, "lengthLabel");
-    named(countLabel, "countLabel");
-    named(lengthField, "lengthField");
-    named(countField, "countField");
-    named(saveGroup, "saveGroup");
-    named(saveBox, "saveBox");
-    named(generateButton, "generateButton");
-    named(helpButton, "helpButton");
-    named(closeButton, "closeButton");
+    // The digits' box after the Latin lowercase one: it owns the pixel row they share.
+    placeGroupBox(CharacterGroup::LatinLower);
+    placeGroupBox(CharacterGroup::Digits);
+    placeGroupBox(CharacterGroup::LatinUpper);
+    placeGroupBox(CharacterGroup::RussianLower);
+    placeGroupBox(CharacterGroup::RussianUpper);
+    otherField_ = Place<OtherSymbolsField>(charactersGroup_, QStringLiteral("otherField"),
+                                           {12, 116, 332, 20});
+    otherBox_ = Place<CheckBox>(charactersGroup_, QStringLiteral("otherBox"), {12, 96, 177, 17},
+                                QStringLiteral("другие символы:"));
+    countsGroup_ = Place<QGroupBox>(charactersGroup_, QStringLiteral("countsGroup"),
+                                    {194, 0, 166, 108}, QStringLiteral("Количество"));
+    lengthLabel_ = Place<QLabel>(countsGroup_, QStringLiteral("lengthLabel"), {12, 20, 68, 40},
+                                 QStringLiteral("количество \nсимволов \nв пароле"));
+    countLabel_ = Place<QLabel>(countsGroup_, QStringLiteral("countLabel"), {12, 70, 68, 28},
+                                QStringLiteral("количество \nпаролей"));
+    // The count fields lie in the window itself, over the counts' box.
+    countField_ = Place<CountField>(this, QStringLiteral("countField"), {305, 91, 56, 20});
+    helpButton_ = Place<QPushButton>(this, QStringLiteral("helpButton"), {152, 376, 108, 25},
+                                     QStringLiteral("Помощь"));
+    generateButton_ = Place<QPushButton>(this, QStringLiteral("generateButton"), {16, 376, 128, 25},
+                                         QStringLiteral("Генерировать"));
+    lengthField_ = Place<CountField>(this, QStringLiteral("lengthField"), {305, 48, 56, 20});
 }
 
 void MainWindow::SetUpControls() {
-    outputArea->setFont(MonoFont(13));
-    otherField->setFont(MonoFont(13));
-    for (QLabel* label : {lengthLabel, countLabel})
+    outputArea_->setFont(MonoFont(13));
+    otherField_->setFont(MonoFont(13));
+    for (QLabel* label : {lengthLabel_, countLabel_})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QCheckBox* box : findChildren<QCheckBox*>())
         box->installEventFilter(this);
-    for (QGroupBox* group : {charactersGroup, countsGroup, saveGroup})
+    for (QGroupBox* group : {charactersGroup_, countsGroup_, saveGroup_})
         group->installEventFilter(this);
-    for (QPushButton* button : {closeButton, helpButton, generateButton}) {
+    for (QPushButton* button : {closeButton_, helpButton_, generateButton_}) {
         button->setFont(SansFont(13, true));
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, kNavy);
@@ -249,36 +200,36 @@ void MainWindow::SetUpControls() {
     // above the frame, as Fusion draws it.
     if (QStyle* frames = QStyleFactory::create(QStringLiteral("Windows"))) {
         frames->setParent(this);
-        for (QGroupBox* box : {charactersGroup, countsGroup, saveGroup})
+        for (QGroupBox* box : {charactersGroup_, countsGroup_, saveGroup_})
             box->setStyle(frames);
     }
     // A group box is opaque, painted in the window's colour, so where boxes overlap the one
     // created later covers the other: the counts' box hides the characters' box's top line
     // behind its caption "Количество", and the characters' box, down to 161, hides the top 7
     // pixels of the save box.
-    for (QGroupBox* box : {charactersGroup, countsGroup, saveGroup})
+    for (QGroupBox* box : {charactersGroup_, countsGroup_, saveGroup_})
         box->setAutoFillBackground(true);
 
     // What a screen reader says for each control, from the text that labels it on screen. Check
     // boxes and buttons are named by their captions, and the count fields described by their
     // hint, without help. A group box inside another would borrow the outer caption, and a field
     // with no label of its own in the same parent would go unnamed.
-    charactersGroup->setAccessibleName(charactersGroup->title());
-    countsGroup->setAccessibleName(countsGroup->title());
-    otherField->setAccessibleName(otherBox->text().remove(u':'));
-    lengthLabel->setAccessibleName(lengthLabel->text().simplified());
-    countLabel->setAccessibleName(countLabel->text().simplified());
-    lengthField->setAccessibleName(lengthLabel->accessibleName());
-    countField->setAccessibleName(countLabel->accessibleName());
-    outputArea->setAccessibleName(QStringLiteral("пароли"));
+    charactersGroup_->setAccessibleName(charactersGroup_->title());
+    countsGroup_->setAccessibleName(countsGroup_->title());
+    otherField_->setAccessibleName(otherBox_->text().remove(u':'));
+    lengthLabel_->setAccessibleName(lengthLabel_->text().simplified());
+    countLabel_->setAccessibleName(countLabel_->text().simplified());
+    lengthField_->setAccessibleName(lengthLabel_->accessibleName());
+    countField_->setAccessibleName(countLabel_->accessibleName());
+    outputArea_->setAccessibleName(QStringLiteral("пароли"));
 
     // Start states.
     for (const CharacterGroupInfo& info : kCharacterGroups)
         GroupBox(info.group)->setChecked(info.onAtFirstStart);
-    otherField->SetBytes(std::string_view(kDefaultOther, sizeof kDefaultOther - 1));
-    otherField->setEnabled(false);
-    lengthField->SetValue(5);
-    countField->SetValue(10);
+    otherField_->SetBytes(std::string_view(kDefaultOther, sizeof kDefaultOther - 1));
+    otherField_->setEnabled(false);
+    lengthField_->SetValue(5);
+    countField_->SetValue(10);
 
     const auto tabCycle = TabCycle();
     for (std::size_t i = 1; i < tabCycle.size(); ++i)
@@ -286,39 +237,39 @@ void MainWindow::SetUpControls() {
     // The first tab stop has the focus when the window first becomes active.
     tabCycle.front()->setFocus(Qt::OtherFocusReason);
 
-    connect(otherBox, &QCheckBox::toggled, this,
+    connect(otherBox_, &QCheckBox::toggled, this,
             [this] { Guarded([this] { UpdateOtherField(); }); });
-    connect(generateButton, &QPushButton::clicked, this,
+    connect(generateButton_, &QPushButton::clicked, this,
             [this] { Guarded([this] { Generate(); }); });
-    connect(helpButton, &QPushButton::clicked, this, [this] { Guarded([this] { ShowHelp(); }); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { Guarded([this] { close(); }); });
+    connect(helpButton_, &QPushButton::clicked, this, [this] { Guarded([this] { ShowHelp(); }); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { Guarded([this] { close(); }); });
     MarkActiveButton();
 }
 
 void MainWindow::LoadSavedChoices() {
-    outputArea->clear();
+    outputArea_->clear();
     LoadSettings(settings_, *this);
 }
 
 void MainWindow::UpdateOtherField() {
-    otherField->setEnabled(otherBox->isChecked());
+    otherField_->setEnabled(otherBox_->isChecked());
 }
 
 void MainWindow::Generate() {
     Options options;
     for (const CharacterGroupInfo& info : kCharacterGroups)
         options.Set(info.group, GroupBox(info.group)->isChecked());
-    options.useOther = otherBox->isChecked();
+    options.useOther = otherBox_->isChecked();
     if (options.useOther)
-        options.otherSymbols = otherField->Bytes();
+        options.otherSymbols = otherField_->Bytes();
     const std::string pool = BuildPool(options);
     if (pool.empty()) {
         ShowMessage(nullptr, QStringLiteral("Выбери символы пароля!"), QMessageBox::NoIcon);
         return;
     }
     // Read only now, and unclamped: a field that still has the focus hands over what it holds.
-    options.passwordCount = countField->Value();
-    options.passwordLength = lengthField->Value();
+    options.passwordCount = countField_->Value();
+    options.passwordLength = lengthField_->Value();
 
     // A batch too large for the memory left is refused before anything is replaced: the output
     // area and its passwords stay as they were.
@@ -347,11 +298,11 @@ void MainWindow::Generate() {
         return;
     }
     const BusyCursor busy;
-    outputArea->ShowBatch(text);
+    outputArea_->ShowBatch(text);
     // The output area keeps its own copy; this one is wiped unless it is that copy.
     if (text.isDetached())
         WipeSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-    outputArea->setFocus(Qt::OtherFocusReason);
+    outputArea_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowHelp() {
@@ -361,7 +312,7 @@ void MainWindow::ShowHelp() {
 
 void MainWindow::SaveChoices() {
     // The per-user settings folder comes into being with the first save.
-    if (saveBox->isChecked())
+    if (saveBox_->isChecked())
         PrepareSettingsFolder(settings_.Path());
     SaveSettings(settings_, *this);
 }
@@ -421,7 +372,7 @@ bool MainWindow::DialogKey(const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
     // Every button answers Escape; the first of them in the window's child list is Close.
-    QPushButton* button = enter ? ActiveButton() : closeButton;
+    QPushButton* button = enter ? ActiveButton() : closeButton_;
     if (!button->isEnabled() || !button->isVisibleTo(this))
         return false;
     button->click();
@@ -430,15 +381,15 @@ bool MainWindow::DialogKey(const QKeyEvent& key) {
 
 QPushButton* MainWindow::ActiveButton() const {
     QWidget* focus = focusWidget();
-    for (QPushButton* button : {closeButton, helpButton, generateButton})
+    for (QPushButton* button : {closeButton_, helpButton_, generateButton_})
         if (focus == button)
             return button;
-    return generateButton;
+    return generateButton_;
 }
 
 void MainWindow::MarkActiveButton() {
     QPushButton* active = ActiveButton();
-    for (QPushButton* button : {closeButton, helpButton, generateButton})
+    for (QPushButton* button : {closeButton_, helpButton_, generateButton_})
         button->setDefault(button == active);
 }
 
@@ -472,25 +423,29 @@ bool MainWindow::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
 }
 
 std::array<QWidget*, 14> MainWindow::TabCycle() const {
-    return {groupBoxes[0], groupBoxes[1],  groupBoxes[2], groupBoxes[3], groupBoxes[4],
-            otherBox,      otherField,     lengthField,   countField,    saveBox,
-            outputArea,    generateButton, helpButton,    closeButton};
+    return {groupBoxes_[0], groupBoxes_[1],  groupBoxes_[2], groupBoxes_[3], groupBoxes_[4],
+            otherBox_,      otherField_,     lengthField_,   countField_,    saveBox_,
+            outputArea_,    generateButton_, helpButton_,    closeButton_};
+}
+
+QCheckBox* MainWindow::GroupBox(CharacterGroup group) const {
+    return groupBoxes_[IndexOf(group)];
 }
 
 QCheckBox* MainWindow::Box(Flag flag) const {
     switch (flag) {
     case Flag::UseOther:
-        return otherBox;
+        return otherBox_;
     case Flag::SaveOnExit:
-        return saveBox;
+        return saveBox_;
     default:
         // The groups' flags lead, in the group table's order.
-        return groupBoxes[static_cast<std::size_t>(flag)];
+        return groupBoxes_[static_cast<std::size_t>(flag)];
     }
 }
 
 CountField* MainWindow::Field(Count count) const {
-    return count == Count::PasswordLength ? lengthField : countField;
+    return count == Count::PasswordLength ? lengthField_ : countField_;
 }
 
 bool MainWindow::Checked(Flag flag) const {
@@ -502,11 +457,11 @@ void MainWindow::SetChecked(Flag flag, bool checked) {
 }
 
 std::string MainWindow::OtherText() const {
-    return otherField->Bytes();
+    return otherField_->Bytes();
 }
 
 void MainWindow::SetOtherText(std::string_view text) {
-    otherField->SetBytes(text);
+    otherField_->SetBytes(text);
 }
 
 std::int32_t MainWindow::CountValue(Count count) const {

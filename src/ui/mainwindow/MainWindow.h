@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace korvel {
 
+class CheckBox;
 class CountField;
 class HelpWindow;
 class OtherSymbolsField;
@@ -43,26 +44,6 @@ public:
     // Help does nothing.
     void SetHelpWindow(HelpWindow* help);
     HelpWindow* Help() const;
-
-    QCheckBox* GroupBox(CharacterGroup group) const { return groupBoxes[IndexOf(group)]; }
-
-    // Tests and the end-to-end run find each control by its object name, which is the name of
-    // its member here.
-    QGroupBox* charactersGroup = nullptr;
-    std::array<QCheckBox*, kCharacterGroupCount> groupBoxes{}; // indexed by CharacterGroup
-    QCheckBox* otherBox = nullptr;
-    OtherSymbolsField* otherField = nullptr;
-    QGroupBox* countsGroup = nullptr;
-    QLabel* lengthLabel = nullptr;
-    QLabel* countLabel = nullptr;
-    CountField* lengthField = nullptr;
-    CountField* countField = nullptr;
-    QGroupBox* saveGroup = nullptr;
-    QCheckBox* saveBox = nullptr;
-    OutputArea* outputArea = nullptr;
-    QPushButton* generateButton = nullptr;
-    QPushButton* helpButton = nullptr;
-    QPushButton* closeButton = nullptr;
 
     // OptionControls
     bool Checked(Flag flag) const override;
@@ -100,7 +81,26 @@ private:
     QPushButton* ActiveButton() const;
     std::array<QWidget*, 14> TabCycle() const;
     QCheckBox* Box(Flag flag) const;
+    QCheckBox* GroupBox(CharacterGroup group) const;
     CountField* Field(Count count) const;
+
+    // The controls, each created where it is placed (CreateControls). The tests and the
+    // end-to-end scripts find them by their object names, which are these names without the "_".
+    QGroupBox* charactersGroup_ = nullptr;
+    std::array<CheckBox*, kCharacterGroupCount> groupBoxes_{}; // indexed by CharacterGroup
+    CheckBox* otherBox_ = nullptr;
+    OtherSymbolsField* otherField_ = nullptr;
+    QGroupBox* countsGroup_ = nullptr;
+    QLabel* lengthLabel_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    CountField* lengthField_ = nullptr;
+    CountField* countField_ = nullptr;
+    QGroupBox* saveGroup_ = nullptr;
+    CheckBox* saveBox_ = nullptr;
+    OutputArea* outputArea_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 
     ProfileFile settings_;
     std::unique_ptr<RandomSource> source_;

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/OtherSymbolsField.h"
 
 #include "text/Cp1251.h"
-#include "ui/app/Beep.h"
-#include "ui/app/PrimarySelection.h"
+#include "ui/desktop/Beep.h"
+#include "ui/desktop/PrimarySelection.h"
 #include "ui/mainwindow/OtherSymbolsValidator.h"
 #include "ui/mainwindow/TypedText.h"
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/OutputArea.h"
 
-#include "ui/app/PrimarySelection.h"
+#include "ui/desktop/PrimarySelection.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>

@@ -2,12 +2,13 @@
 // of Qt's own options: none may take effect. Also Qt's Russian texts, and the end of a desktop
 // session delivered as the platform delivers it.
 
+#include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
 #include "ui/app/KorvelApplication.h"
-#include "ui/app/MessageBox.h"
-#include "ui/app/PlatformTranslations.h"
-#include "ui/app/SessionEnd.h"
+#include "ui/desktop/FilePath.h"
+#include "ui/desktop/PlatformTranslations.h"
+#include "ui/desktop/SessionEnd.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -153,9 +154,10 @@ private slots:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
         MainWindow form(ToFilePath(ini));
+        const test::MainControls controls(form);
         form.show();
-        form.saveBox->setChecked(true);
-        form.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        controls.saveBox->setChecked(true);
+        controls.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
         QVERIFY(form.close());
         QVERIFY2(Contents(ini).contains("CB_LB=1"), Contents(ini).constData());
     }
@@ -189,13 +191,14 @@ private slots:
         SetMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
 
         auto form = std::make_unique<MainWindow>(ToFilePath(ini));
+        const test::MainControls controls(*form);
         auto* help = new HelpWindow(form.get());
         form->SetHelpWindow(help);
         form->show();
         help->ShowAndRaise();
-        form->GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
-        form->lengthField->setText(QStringLiteral("12"));
-        form->saveBox->setChecked(true);
+        controls.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        controls.lengthField->setText(QStringLiteral("12"));
+        controls.saveBox->setChecked(true);
         QSignalSpy closed(form.get(), &MainWindow::Closed);
 
         QEvent quit(QEvent::Quit);

@@ -4,9 +4,10 @@
 
 #include "ui/app/ApplicationWindow.h"
 
+#include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
 #include "ui/app/Startup.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -49,7 +50,7 @@ private slots:
     // above the main window. On Windows both are owned by the application's hidden window, and
     // only the main window has a taskbar entry.
     void neitherWindowAboveTheOther() {
-        Main().helpButton->click();
+        test::MainControls(Main()).helpButton->click();
         QVERIFY(QTest::qWaitForWindowExposed(&Help()));
         QCOMPARE(Help().windowType(), Qt::Window);
         QVERIFY(Help().windowHandle()->transientParent() != Main().windowHandle());
@@ -79,7 +80,7 @@ private slots:
 
     void minimisedAndRestoredTogether() {
         QFETCH(QString, help);
-        Main().helpButton->click();
+        test::MainControls(Main()).helpButton->click();
         QVERIFY(QTest::qWaitForWindowExposed(&Help()));
         Help().move(Help().pos() + QPoint(30, 20));
         const QPoint place = Help().pos();

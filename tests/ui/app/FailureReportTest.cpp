@@ -4,7 +4,7 @@
 
 #include "ui/app/ApplicationTitle.h"
 #include "ui/app/KorvelApplication.h"
-#include "ui/app/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QTest>

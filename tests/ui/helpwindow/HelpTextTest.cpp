@@ -1,7 +1,7 @@
 #include "ui/helpwindow/HelpText.h"
 
 #include "ui/app/MakerInfo.h"
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/WindowPlacement.h"
 #include "ui/helpwindow/LinkText.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -7,7 +7,8 @@
 // whole batch shown, or a message and the small batch still there untouched; 1 otherwise. A
 // crash is a crash.
 
-#include "ui/app/MessageBox.h"
+#include "support/MainControls.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/OutputArea.h"
@@ -48,32 +49,33 @@ int main(int argc, char** argv) {
     korvel::SetMessageHook([&](const QString& text, QMessageBox::Icon) { messages.append(text); });
 
     korvel::MainWindow form(std::filesystem::path(folder.path().toStdString()) / "Korvel.ini");
-    form.countField->SetValue(10);
-    form.lengthField->SetValue(5);
-    form.generateButton->click();
-    const QString before = form.outputArea->toPlainText();
+    const korvel::test::MainControls controls(form);
+    controls.countField->SetValue(10);
+    controls.lengthField->SetValue(5);
+    controls.generateButton->click();
+    const QString before = controls.outputArea->toPlainText();
 
     // Typed, not set: the fields hand over up to 9999 unclamped.
-    form.countField->setText(QString::fromLatin1(argv[1]));
-    form.lengthField->setText(QString::fromLatin1(argv[2]));
-    const long long lines = form.countField->Value();
-    const long long chars = form.lengthField->Value();
+    controls.countField->setText(QString::fromLatin1(argv[1]));
+    controls.lengthField->setText(QString::fromLatin1(argv[2]));
+    const long long lines = controls.countField->Value();
+    const long long chars = controls.lengthField->Value();
     const long long sizeBefore = StatusKb("VmSize:");
     std::printf("address space before the press: %lld kB\n", sizeBefore);
     std::fflush(stdout);
     const long long rssBefore = StatusKb("VmRSS:");
-    form.generateButton->click();
+    controls.generateButton->click();
     QCoreApplication::processEvents();
     const long long peak = StatusKb("VmPeak:") - sizeBefore;
     const long long hwm = StatusKb("VmHWM:") - rssBefore;
 
     if (!messages.isEmpty()) {
         std::printf("refused: %s\n", messages.last().toUtf8().constData());
-        const bool kept = form.outputArea->toPlainText() == before;
+        const bool kept = controls.outputArea->toPlainText() == before;
         std::printf("passwords before kept: %s\n", kept ? "yes" : "NO");
         return kept ? 0 : 1;
     }
-    const QTextDocument* doc = form.outputArea->document();
+    const QTextDocument* doc = controls.outputArea->document();
     const bool whole = doc->blockCount() == lines && doc->firstBlock().length() - 1 == chars &&
                        doc->lastBlock().length() - 1 == chars;
     std::printf("shown: %lld x %lld, address space +%lld kB, memory +%lld kB, %s\n", lines, chars,

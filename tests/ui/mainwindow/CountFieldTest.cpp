@@ -2,7 +2,7 @@
 
 #include "support/FieldWindow.h"
 #include "support/ManualStepTimer.h"
-#include "ui/app/KorvelStyle.h"
+#include "ui/look/KorvelStyle.h"
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include <QApplication>

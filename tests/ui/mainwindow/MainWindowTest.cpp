@@ -7,14 +7,16 @@
 #include "generation/PasswordBatch.h"
 #include "support/ClockRandom.h"
 #include "support/DefaultOther.h"
+#include "support/MainControls.h"
 #include "support/TestDesktop.h"
+#include "support/TestWindows.h"
 #include "text/Cp1251.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/Beep.h"
-#include "ui/app/FilePath.h"
-#include "ui/app/KorvelFonts.h"
-#include "ui/app/MessageBox.h"
+#include "ui/desktop/Beep.h"
+#include "ui/desktop/FilePath.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/helpwindow/HelpWindow.h"
+#include "ui/look/KorvelFonts.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
@@ -71,8 +73,7 @@ class MainWindowTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<MainWindow> form_;
-    std::unique_ptr<HelpWindow> help_;
+    test::TestWindows windows_;
     QList<Message> messages_;
     int beeps_ = 0;
 
@@ -91,21 +92,17 @@ private:
 
     // A window over the given settings file, shown and active as after start-up.
     MainWindow& Open(const std::filesystem::path& settings) {
-        form_ = std::make_unique<MainWindow>(settings,
-                                             std::make_unique<korvel::ClockRandom>(FixedClock));
-        help_ = std::make_unique<HelpWindow>();
-        form_->SetHelpWindow(help_.get());
-        form_->show();
-        // Needed on an X server without a window manager (the runs under a desktop's theme).
-        form_->activateWindow();
-        if (!QTest::qWaitForWindowActive(form_.get()))
+        windows_ =
+            test::OpenTestWindows(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
+        if (!QTest::qWaitForWindowActive(windows_.main.get()))
             qWarning("main window did not become active");
-        return *form_;
+        return *windows_.main;
     }
     MainWindow& Open() { return Open(ToFilePath(IniPath())); }
 
     QWidget* Named(const QString& name) const {
-        return name == QLatin1String("mainWindow") ? form_.get() : form_->findChild<QWidget*>(name);
+        return name == QLatin1String("mainWindow") ? windows_.main.get()
+                                                   : windows_.main->findChild<QWidget*>(name);
     }
 
     static QString FocusName() {
@@ -127,29 +124,29 @@ private slots:
     }
 
     void cleanup() {
-        if (form_)
-            form_->setAttribute(Qt::WA_DeleteOnClose, false);
-        help_.reset();
-        form_.reset();
+        if (windows_.main)
+            windows_.main->setAttribute(Qt::WA_DeleteOnClose, false);
+        windows_.Destroy();
         SetMessageHook({});
         SetBeepHook({});
     }
 
     void startWithoutFile_showsTheStartChoices() {
         MainWindow& w = Open();
+        const test::MainControls c(w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Korvel  ver 1.0"));
         QCOMPARE(w.size(), QSize(392, 409));
-        QVERIFY(w.GroupBox(CharacterGroup::Digits)->isChecked());
-        QVERIFY(w.GroupBox(CharacterGroup::LatinLower)->isChecked());
+        QVERIFY(c.GroupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(c.GroupBox(CharacterGroup::LatinLower)->isChecked());
         for (QCheckBox* off :
-             {w.GroupBox(CharacterGroup::LatinUpper), w.GroupBox(CharacterGroup::RussianLower),
-              w.GroupBox(CharacterGroup::RussianUpper), w.otherBox, w.saveBox})
+             {c.GroupBox(CharacterGroup::LatinUpper), c.GroupBox(CharacterGroup::RussianLower),
+              c.GroupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox})
             QVERIFY2(!off->isChecked(), qPrintable(off->objectName()));
-        QVERIFY(!w.otherField->isEnabled());
-        QCOMPARE(w.otherField->text(), QString::fromStdU16String(test::kDefaultOtherText));
-        QCOMPARE(w.lengthField->text(), QStringLiteral("5"));
-        QCOMPARE(w.countField->text(), QStringLiteral("10"));
-        QVERIFY(w.outputArea->toPlainText().isEmpty());
+        QVERIFY(!c.otherField->isEnabled());
+        QCOMPARE(c.otherField->text(), QString::fromStdU16String(test::kDefaultOtherText));
+        QCOMPARE(c.lengthField->text(), QStringLiteral("5"));
+        QCOMPARE(c.countField->text(), QStringLiteral("10"));
+        QVERIFY(c.outputArea->toPlainText().isEmpty());
         QCOMPARE(FocusName(), QStringLiteral("digitsBox"));
     }
 
@@ -158,15 +155,16 @@ private slots:
         WriteIni("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\n"
                  "CB_S=1\r\nKSimv=5000\r\nKStrok=0\r\nOther=\xA8\xE6#\r\n");
         MainWindow& w = Open();
-        QVERIFY(!w.GroupBox(CharacterGroup::Digits)->isChecked());
-        QVERIFY(w.GroupBox(CharacterGroup::LatinUpper)->isChecked());
-        QVERIFY(w.GroupBox(CharacterGroup::RussianLower)->isChecked());
-        QVERIFY(w.otherBox->isChecked());
-        QVERIFY(w.saveBox->isChecked());
-        QVERIFY(w.otherField->isEnabled());
-        QCOMPARE(w.otherField->text(), QStringLiteral("Ёж#"));
-        QCOMPARE(w.lengthField->text(), QStringLiteral("1024"));
-        QCOMPARE(w.countField->text(), QStringLiteral("1"));
+        const test::MainControls c(w);
+        QVERIFY(!c.GroupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(c.GroupBox(CharacterGroup::LatinUpper)->isChecked());
+        QVERIFY(c.GroupBox(CharacterGroup::RussianLower)->isChecked());
+        QVERIFY(c.otherBox->isChecked());
+        QVERIFY(c.saveBox->isChecked());
+        QVERIFY(c.otherField->isEnabled());
+        QCOMPARE(c.otherField->text(), QStringLiteral("Ёж#"));
+        QCOMPARE(c.lengthField->text(), QStringLiteral("1024"));
+        QCOMPARE(c.countField->text(), QStringLiteral("1"));
     }
 
     void otherSymbolsField_followsItsBox_data() {
@@ -177,18 +175,19 @@ private slots:
     void otherSymbolsField_followsItsBox() {
         QFETCH(QString, how);
         MainWindow& w = Open();
-        const QString before = w.otherField->text();
+        const test::MainControls c(w);
+        const QString before = c.otherField->text();
         for (bool expected : {true, false, true}) {
             if (how == QLatin1String("click")) {
-                QTest::mouseClick(w.otherBox, Qt::LeftButton, {},
-                                  QPoint(5, w.otherBox->height() / 2));
+                QTest::mouseClick(c.otherBox, Qt::LeftButton, {},
+                                  QPoint(5, c.otherBox->height() / 2));
             } else {
-                w.otherBox->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(w.otherBox, Qt::Key_Space);
+                c.otherBox->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(c.otherBox, Qt::Key_Space);
             }
-            QCOMPARE(w.otherBox->isChecked(), expected);
-            QCOMPARE(w.otherField->isEnabled(), expected);
-            QCOMPARE(w.otherField->text(), before);
+            QCOMPARE(c.otherBox->isChecked(), expected);
+            QCOMPARE(c.otherField->isEnabled(), expected);
+            QCOMPARE(c.otherField->text(), before);
         }
     }
 
@@ -206,8 +205,9 @@ private slots:
         QFETCH(bool, otherOn);
         QFETCH(QStringList, cycle);
         MainWindow& w = Open();
-        w.otherBox->setChecked(otherOn);
-        w.GroupBox(CharacterGroup::Digits)->setFocus(Qt::TabFocusReason);
+        const test::MainControls c(w);
+        c.otherBox->setChecked(otherOn);
+        c.GroupBox(CharacterGroup::Digits)->setFocus(Qt::TabFocusReason);
         QStringList forward{FocusName()};
         for (qsizetype i = 1; i < cycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -308,7 +308,8 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, command);
         MainWindow& w = Open();
-        w.otherBox->setChecked(true);
+        const test::MainControls c(w);
+        c.otherBox->setChecked(true);
         QSignalSpy closed(&w, &MainWindow::Closed);
         QWidget* target = Named(focus);
         target->setFocus(Qt::TabFocusReason);
@@ -316,8 +317,8 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         // A batch, not a bare line break.
-        const bool generated = !w.outputArea->toPlainText().trimmed().isEmpty();
-        const bool helped = help_->isVisible();
+        const bool generated = !c.outputArea->toPlainText().trimmed().isEmpty();
+        const bool helped = windows_.help->isVisible();
         const bool closedNow = closed.count() == 1;
         QCOMPARE(generated, command == QLatin1String("generate"));
         QCOMPARE(helped, command == QLatin1String("help"));
@@ -327,35 +328,37 @@ private slots:
 
     void ctrlEnterInOutput_insertsLineBreak() {
         MainWindow& w = Open();
-        QTest::keyClick(w.generateButton, Qt::Key_Return);
-        const QString batch = w.outputArea->toPlainText();
-        QTest::keyClick(w.outputArea, Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(w.outputArea->toPlainText(), QStringLiteral("\n") + batch);
+        const test::MainControls c(w);
+        QTest::keyClick(c.generateButton, Qt::Key_Return);
+        const QString batch = c.outputArea->toPlainText();
+        QTest::keyClick(c.outputArea, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(c.outputArea->toPlainText(), QStringLiteral("\n") + batch);
     }
 
     void generate_leavesTextCaretAndFocus() {
         MainWindow& w = Open();
-        w.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
-        w.countField->SetValue(300);
-        w.lengthField->SetValue(700);
+        const test::MainControls c(w);
+        c.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
+        c.countField->SetValue(300);
+        c.lengthField->SetValue(700);
         // A scrolled view and a selection from an earlier batch must not survive.
-        QTest::mouseClick(w.generateButton, Qt::LeftButton);
-        w.outputArea->selectAll();
-        w.outputArea->verticalScrollBar()->setValue(w.outputArea->verticalScrollBar()->maximum());
-        QTest::mouseClick(w.generateButton, Qt::LeftButton);
+        QTest::mouseClick(c.generateButton, Qt::LeftButton);
+        c.outputArea->selectAll();
+        c.outputArea->verticalScrollBar()->setValue(c.outputArea->verticalScrollBar()->maximum());
+        QTest::mouseClick(c.generateButton, Qt::LeftButton);
 
         korvel::Options options;
         options.Set(CharacterGroup::RussianUpper, true);
         options.passwordCount = 300;
         options.passwordLength = 700;
-        const QString text = w.outputArea->toPlainText();
+        const QString text = c.outputArea->toPlainText();
         QCOMPARE(text, ExpectedBatch(options));
         QVERIFY(!text.endsWith(u'\n'));
         QCOMPARE(text.count(u'\n'), 299);
-        const QTextCursor caret = w.outputArea->textCursor();
+        const QTextCursor caret = c.outputArea->textCursor();
         QCOMPARE(caret.position(), 0);
         QVERIFY(!caret.hasSelection());
-        QCOMPARE(w.outputArea->verticalScrollBar()->value(), 0);
+        QCOMPARE(c.outputArea->verticalScrollBar()->value(), 0);
         QCOMPARE(FocusName(), QStringLiteral("outputArea"));
         QVERIFY(messages_.isEmpty());
     }
@@ -399,7 +402,7 @@ private slots:
         if (typed.isEmpty())
             QTest::keyClick(count, Qt::Key_Delete);
         QTest::keyClick(count, Qt::Key_Return);
-        const QString text = form_->outputArea->toPlainText();
+        const QString text = test::MainControls(*windows_.main).outputArea->toPlainText();
         const QStringList got = lines == 0 ? QStringList() : text.split(u'\n');
         QCOMPARE(text.isEmpty(), lines == 0);
         QCOMPARE(got.size(), lines);
@@ -417,26 +420,27 @@ private slots:
     void emptyPool_showsMessageAndKeepsOldText() {
         QFETCH(bool, otherOn);
         MainWindow& w = Open();
-        QTest::mouseClick(w.generateButton, Qt::LeftButton);
-        const QString old = w.outputArea->toPlainText();
-        QTextCursor caret = w.outputArea->textCursor();
+        const test::MainControls c(w);
+        QTest::mouseClick(c.generateButton, Qt::LeftButton);
+        const QString old = c.outputArea->toPlainText();
+        QTextCursor caret = c.outputArea->textCursor();
         caret.setPosition(3);
-        w.outputArea->setTextCursor(caret);
-        w.GroupBox(CharacterGroup::Digits)->setChecked(false);
-        w.GroupBox(CharacterGroup::LatinLower)->setChecked(false);
-        w.otherBox->setChecked(otherOn);
-        w.otherField->clear();
+        c.outputArea->setTextCursor(caret);
+        c.GroupBox(CharacterGroup::Digits)->setChecked(false);
+        c.GroupBox(CharacterGroup::LatinLower)->setChecked(false);
+        c.otherBox->setChecked(otherOn);
+        c.otherField->clear();
         // A count field holding 0 is not read, so it is not clamped either.
-        w.countField->setFocus(Qt::MouseFocusReason);
-        w.countField->setText(QStringLiteral("0"));
-        QTest::keyClick(w.countField, Qt::Key_Return);
+        c.countField->setFocus(Qt::MouseFocusReason);
+        c.countField->setText(QStringLiteral("0"));
+        QTest::keyClick(c.countField, Qt::Key_Return);
 
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].text, kEmptyPoolMessage);
         QCOMPARE(messages_[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(w.outputArea->toPlainText(), old);
-        QCOMPARE(w.outputArea->textCursor().position(), 3);
-        QCOMPARE(w.countField->text(), QStringLiteral("0"));
+        QCOMPARE(c.outputArea->toPlainText(), old);
+        QCOMPARE(c.outputArea->textCursor().position(), 3);
+        QCOMPARE(c.countField->text(), QStringLiteral("0"));
         QCOMPARE(FocusName(), QStringLiteral("countField"));
     }
 
@@ -452,16 +456,17 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QByteArray, savedSimv);
         MainWindow& w = Open();
-        w.saveBox->setChecked(true);
-        w.GroupBox(CharacterGroup::RussianLower)->setChecked(true);
+        const test::MainControls c(w);
+        c.saveBox->setChecked(true);
+        c.GroupBox(CharacterGroup::RussianLower)->setChecked(true);
         // No leaving happens on close: the unclamped number is what gets saved.
-        w.lengthField->setFocus(Qt::MouseFocusReason);
-        w.lengthField->setText(QStringLiteral("9999"));
+        c.lengthField->setFocus(Qt::MouseFocusReason);
+        c.lengthField->setText(QStringLiteral("9999"));
         QSignalSpy closed(&w, &MainWindow::Closed);
         if (how == QLatin1String("button"))
-            QTest::mouseClick(w.closeButton, Qt::LeftButton);
+            QTest::mouseClick(c.closeButton, Qt::LeftButton);
         else if (how == QLatin1String("escape"))
-            QTest::keyClick(w.lengthField, Qt::Key_Escape);
+            QTest::keyClick(c.lengthField, Qt::Key_Escape);
         else
             w.close();
         QCOMPARE(closed.count(), 1);
@@ -473,8 +478,9 @@ private slots:
 
     void closeWithSaveCleared_writesNothing() {
         MainWindow& w = Open();
+        const test::MainControls c(w);
         QSignalSpy closed(&w, &MainWindow::Closed);
-        QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+        QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFile::exists(IniPath()));
     }
@@ -488,36 +494,38 @@ private slots:
         }
         const auto settings = ToFilePath(blocker) / "Korvel.ini";
         MainWindow& w = Open(settings);
-        w.saveBox->setChecked(true);
-        w.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        const test::MainControls c(w);
+        c.saveBox->setChecked(true);
+        c.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
         QSignalSpy closed(&w, &MainWindow::Closed);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+            QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
             QCOMPARE(messages_.size(), attempt);
             QCOMPARE(messages_.last().icon, QMessageBox::Critical);
             QCOMPARE(messages_.last().text, QStringLiteral("Unable to write to %1.")
                                                 .arg(QString::fromStdString(settings.string())));
             QVERIFY(w.isVisible());
-            QVERIFY(w.GroupBox(CharacterGroup::LatinUpper)->isChecked());
+            QVERIFY(c.GroupBox(CharacterGroup::LatinUpper)->isChecked());
             QCOMPARE(closed.count(), 0);
         }
-        w.saveBox->setChecked(false);
-        QTest::keyClick(w.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+        c.saveBox->setChecked(false);
+        QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(messages_.size(), 2);
     }
 
     void countButtonClick_clampsTheOtherField() {
         MainWindow& w = Open();
-        w.countField->setFocus(Qt::MouseFocusReason);
-        w.countField->setText(QStringLiteral("0"));
-        QWidget* button = w.lengthField->SpinButton();
+        const test::MainControls c(w);
+        c.countField->setFocus(Qt::MouseFocusReason);
+        c.countField->setText(QStringLiteral("0"));
+        QWidget* button = c.lengthField->SpinButton();
         // The upper-left corner of the button is its up half.
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(w.countField->text(), QStringLiteral("1"));
+        QCOMPARE(c.countField->text(), QStringLiteral("1"));
         QCOMPARE(FocusName(), QStringLiteral("lengthField"));
-        QCOMPARE(w.lengthField->text(), QStringLiteral("6"));
+        QCOMPARE(c.lengthField->text(), QStringLiteral("6"));
     }
 
     // Each check box has its rectangle, 177 x 17 (CB_S 280 x 17), and a click anywhere inside
@@ -560,13 +568,14 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(QString, toggled);
         MainWindow& w = Open();
-        const QList<QCheckBox*> boxes = {w.GroupBox(CharacterGroup::Digits),
-                                         w.GroupBox(CharacterGroup::LatinLower),
-                                         w.GroupBox(CharacterGroup::LatinUpper),
-                                         w.GroupBox(CharacterGroup::RussianLower),
-                                         w.GroupBox(CharacterGroup::RussianUpper),
-                                         w.otherBox,
-                                         w.saveBox};
+        const test::MainControls c(w);
+        const QList<QCheckBox*> boxes = {c.GroupBox(CharacterGroup::Digits),
+                                         c.GroupBox(CharacterGroup::LatinLower),
+                                         c.GroupBox(CharacterGroup::LatinUpper),
+                                         c.GroupBox(CharacterGroup::RussianLower),
+                                         c.GroupBox(CharacterGroup::RussianUpper),
+                                         c.otherBox,
+                                         c.saveBox};
         QList<bool> before;
         for (QCheckBox* box : boxes)
             before.append(box->isChecked());
@@ -591,12 +600,13 @@ private slots:
     // check boxes' captions are cut off.
     void captionsFitWithTheFacesAskedFor() {
         MainWindow& w = Open();
+        const test::MainControls c(w);
         const QStringList asked = SansFont(11).families();
         QVERIFY2(asked.contains(QFontInfo(w.font()).family()),
                  qPrintable(QFontInfo(w.font()).family() + QStringLiteral(" stands in for ") +
                             asked.join(QStringLiteral(", "))));
 
-        for (QLabel* label : {w.lengthLabel, w.countLabel}) {
+        for (QLabel* label : {c.lengthLabel, c.countLabel}) {
             const QFontMetrics metrics(label->font());
             const QStringList lines = label->text().split(u'\n');
             for (const QString& line : lines)
@@ -607,9 +617,9 @@ private slots:
         }
 
         for (QCheckBox* box :
-             {w.GroupBox(CharacterGroup::Digits), w.GroupBox(CharacterGroup::LatinLower),
-              w.GroupBox(CharacterGroup::LatinUpper), w.GroupBox(CharacterGroup::RussianLower),
-              w.GroupBox(CharacterGroup::RussianUpper), w.otherBox, w.saveBox}) {
+             {c.GroupBox(CharacterGroup::Digits), c.GroupBox(CharacterGroup::LatinLower),
+              c.GroupBox(CharacterGroup::LatinUpper), c.GroupBox(CharacterGroup::RussianLower),
+              c.GroupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox}) {
             QStyleOptionButton option;
             option.initFrom(box);
             option.text = box->text();
@@ -625,11 +635,12 @@ private slots:
     // normal state it has its one size again.
     void maximisedWindowIsPaintedWhole() {
         MainWindow& w = Open();
-        const QRect button = w.closeButton->geometry();
+        const test::MainControls c(w);
+        const QRect button = c.closeButton->geometry();
         w.showMaximized();
         QTRY_VERIFY2(w.width() > 392 && w.height() > 409,
                      qPrintable(QStringLiteral("%1 x %2").arg(w.width()).arg(w.height())));
-        QCOMPARE(w.closeButton->geometry(), button);
+        QCOMPARE(c.closeButton->geometry(), button);
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = w.palette().color(QPalette::Window).rgb();
         QCOMPARE(shot.size(), w.size());
@@ -650,6 +661,7 @@ private slots:
     // down to 161, hides the save group's top edge at 154. Checked on the rendered window.
     void groupBoxesCoverInCreationOrder() {
         MainWindow& w = Open();
+        const test::MainControls c(w);
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = w.palette().color(QPalette::Window).rgb();
 
@@ -661,15 +673,15 @@ private slots:
         QVERIFY2(!lineRows.isEmpty(), "no frame line found at the characters group's top left");
 
         QStyleOptionGroupBox option;
-        option.initFrom(w.countsGroup);
-        option.text = w.countsGroup->title();
-        option.textAlignment = w.countsGroup->alignment();
+        option.initFrom(c.countsGroup);
+        option.text = c.countsGroup->title();
+        option.textAlignment = c.countsGroup->alignment();
         option.lineWidth = 1;
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect label = w.countsGroup->style()
+        const QRect label = c.countsGroup->style()
                                 ->subControlRect(QStyle::CC_GroupBox, &option,
-                                                 QStyle::SC_GroupBoxLabel, w.countsGroup)
-                                .translated(w.countsGroup->mapTo(&w, QPoint(0, 0)));
+                                                 QStyle::SC_GroupBoxLabel, c.countsGroup)
+                                .translated(c.countsGroup->mapTo(&w, QPoint(0, 0)));
         QVERIFY(label.width() > 30);
         int crossed = 0;
         for (int y : lineRows) {

@@ -1,6 +1,6 @@
 // The largest batch the count fields allow, 9999 passwords of 9999 characters, held whole.
 
-#include "ui/app/KorvelFonts.h"
+#include "ui/look/KorvelFonts.h"
 #include "ui/mainwindow/OutputArea.h"
 
 #include <QFont>

@@ -4,7 +4,7 @@
 #include "ui/mainwindow/OutputArea.h"
 
 #include "text/Cp1251.h"
-#include "ui/app/KorvelFonts.h"
+#include "ui/look/KorvelFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -5,9 +5,10 @@
 // administrator), a portable one beside itself.
 
 #include "settings/SettingsLocation.h"
+#include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
-#include "ui/app/MessageBox.h"
+#include "ui/desktop/FilePath.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QCheckBox>
@@ -82,8 +83,9 @@ private slots:
         }
         {
             MainWindow window(PathForProgramIn(bin));
+            const test::MainControls controls(window);
             window.show();
-            window.saveBox->setChecked(true);
+            controls.saveBox->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
@@ -103,14 +105,15 @@ private slots:
             QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         {
             MainWindow window{std::filesystem::path()};
+            const test::MainControls controls(window);
             window.show();
-            QVERIFY(!window.saveBox->isChecked());
-            window.saveBox->setChecked(true);
+            QVERIFY(!controls.saveBox->isChecked());
+            controls.saveBox->setChecked(true);
             QVERIFY(!window.close());
             QCOMPARE(messages_.size(), 1);
             QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to")),
                      qPrintable(messages_.first()));
-            window.saveBox->setChecked(false);
+            controls.saveBox->setChecked(false);
             QVERIFY(window.close());
         }
         QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
@@ -128,9 +131,10 @@ private slots:
     void firstSave_createsTheFolderAndTheFile() {
         {
             MainWindow window(ToFilePath(IniPath()));
+            const test::MainControls controls(window);
             window.show();
-            window.saveBox->setChecked(true);
-            window.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
+            controls.saveBox->setChecked(true);
+            controls.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
@@ -141,8 +145,9 @@ private slots:
 
         // And the next start finds the choices there.
         MainWindow again(ToFilePath(IniPath()));
-        QVERIFY(again.saveBox->isChecked());
-        QVERIFY(again.GroupBox(CharacterGroup::RussianUpper)->isChecked());
+        const test::MainControls againControls(again);
+        QVERIFY(againControls.saveBox->isChecked());
+        QVERIFY(againControls.GroupBox(CharacterGroup::RussianUpper)->isChecked());
     }
 
     void folderThatCannotBe_reportsTheFileAndStaysOpen() {
@@ -150,15 +155,16 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         MainWindow window(ToFilePath(IniPath()));
+        const test::MainControls controls(window);
         window.show();
-        window.saveBox->setChecked(true);
+        controls.saveBox->setChecked(true);
         QVERIFY(!window.close());
         QCOMPARE(messages_.size(), 1);
         QVERIFY2(messages_.first().startsWith(QStringLiteral("Unable to write to ")) &&
                      messages_.first().contains(QStringLiteral("config/Korvel/Korvel.ini")),
                  qPrintable(messages_.first()));
         QVERIFY(window.isVisible());
-        window.saveBox->setChecked(false);
+        controls.saveBox->setChecked(false);
         QVERIFY(window.close());
         QFile::remove(dir_.filePath(QStringLiteral("config")));
     }

@@ -1,7 +1,7 @@
-#include "ui/app/MessageBox.h"
+#include "ui/dialogs/MessageBox.h"
 
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/WindowPlacement.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,9 +2,10 @@
 // accessibility bridge reads it: the role and name (and where set, the description) of every
 // control, and the actions of Korvel's own kinds of control.
 
+#include "support/MainControls.h"
 #include "support/UrlCatcher.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
@@ -246,19 +247,20 @@ private slots:
     void countButtonActions() {
         form1_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
-        QAccessibleInterface* button = Interface(form1_->lengthField->SpinButton());
+        const test::MainControls controls(*form1_);
+        QAccessibleInterface* button = Interface(controls.lengthField->SpinButton());
         QAccessibleActionInterface* actions = button->actionInterface();
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(),
                  QStringList({QAccessibleActionInterface::increaseAction(),
                               QAccessibleActionInterface::decreaseAction()}));
         actions->doAction(QAccessibleActionInterface::increaseAction());
-        QCOMPARE(form1_->lengthField->text(), QStringLiteral("6"));
-        QCOMPARE(QApplication::focusWidget(), form1_->lengthField);
+        QCOMPARE(controls.lengthField->text(), QStringLiteral("6"));
+        QCOMPARE(QApplication::focusWidget(), controls.lengthField);
         actions->doAction(QAccessibleActionInterface::decreaseAction());
         actions->doAction(QAccessibleActionInterface::decreaseAction());
-        QCOMPARE(form1_->lengthField->text(), QStringLiteral("4"));
-        QCOMPARE(form1_->countField->text(), QStringLiteral("10"));
+        QCOMPARE(controls.lengthField->text(), QStringLiteral("4"));
+        QCOMPARE(controls.countField->text(), QStringLiteral("10"));
     }
 };
 

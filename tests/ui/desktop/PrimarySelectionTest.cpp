@@ -3,9 +3,11 @@
 // the offscreen run skips, the run on Xvfb (KORVEL_TEST_DESKTOP=x11) checks every text control
 // of both windows.
 
+#include "support/MainControls.h"
 #include "support/TestDesktop.h"
+#include "support/TestWindows.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -31,8 +33,7 @@ class PrimarySelectionTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<HelpWindow> help_;
+    test::TestWindows windows_;
 
 private slots:
     void initTestCase() {
@@ -42,21 +43,14 @@ private slots:
         }
         QVERIFY(dir_.isValid());
         SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        main_ =
-            std::make_unique<MainWindow>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
-        help_ = std::make_unique<HelpWindow>();
-        main_->SetHelpWindow(help_.get());
-        main_->show();
-        main_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main_.get()));
-        main_->otherBox->setChecked(true);
-        main_->generateButton->click();
+        windows_ = test::OpenTestWindows(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        QVERIFY(QTest::qWaitForWindowActive(windows_.main.get()));
+        const test::MainControls controls(*windows_.main);
+        controls.otherBox->setChecked(true);
+        controls.generateButton->click();
     }
 
-    void cleanupTestCase() {
-        help_.reset();
-        main_.reset();
-    }
+    void cleanupTestCase() { windows_.Destroy(); }
 
     void selectAllFromTheMenu_data() {
         QTest::addColumn<QString>("control");
@@ -68,14 +62,14 @@ private slots:
         QFETCH(QString, control);
         const bool help = control == QLatin1String("helpText");
         if (help) {
-            main_->helpButton->click();
-            QVERIFY(QTest::qWaitForWindowActive(help_.get()));
+            test::MainControls(*windows_.main).helpButton->click();
+            QVERIFY(QTest::qWaitForWindowActive(windows_.help.get()));
         } else {
-            main_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+            windows_.main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(windows_.main.get()));
         }
-        QWidget* widget =
-            help ? help_->findChild<QWidget*>(control) : main_->findChild<QWidget*>(control);
+        QWidget* widget = help ? windows_.help->findChild<QWidget*>(control)
+                               : windows_.main->findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         QString whole;
         QWidget* clicked = widget;

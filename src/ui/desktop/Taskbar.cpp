@@ -1,4 +1,4 @@
-#include "ui/app/Taskbar.h"
+#include "ui/desktop/Taskbar.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -6,9 +6,11 @@
 // stands out most from that background, and the two must differ by the contrast ratio that
 // WCAG 2 asks of normal text (level AA, 4.5 : 1).
 
+#include "support/MainControls.h"
 #include "support/TestDesktop.h"
+#include "support/TestWindows.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 #include "ui/helpwindow/HelpWindow.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -146,13 +148,12 @@ class ReadabilityTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<HelpWindow> help_;
+    test::TestWindows windows_;
 
     QWidget* Control(const QString& name) const {
-        if (auto* found = main_->findChild<QWidget*>(name))
+        if (auto* found = windows_.main->findChild<QWidget*>(name))
             return found;
-        return help_->findChild<QWidget*>(name);
+        return windows_.help->findChild<QWidget*>(name);
     }
 
 private slots:
@@ -165,23 +166,16 @@ private slots:
 
         QVERIFY(dir_.isValid());
         SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        main_ =
-            std::make_unique<MainWindow>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
-        help_ = std::make_unique<HelpWindow>();
-        main_->SetHelpWindow(help_.get());
-        main_->show();
-        main_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-        main_->generateButton->click();
-        QVERIFY(!main_->outputArea->toPlainText().isEmpty());
-        main_->helpButton->click();
-        QVERIFY(QTest::qWaitForWindowExposed(help_.get()));
+        windows_ = test::OpenTestWindows(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        QVERIFY(QTest::qWaitForWindowExposed(windows_.main.get()));
+        const test::MainControls controls(*windows_.main);
+        controls.generateButton->click();
+        QVERIFY(!controls.outputArea->toPlainText().isEmpty());
+        controls.helpButton->click();
+        QVERIFY(QTest::qWaitForWindowExposed(windows_.help.get()));
     }
 
-    void cleanupTestCase() {
-        help_.reset();
-        main_.reset();
-    }
+    void cleanupTestCase() { windows_.Destroy(); }
 
     void textStandsOut_data() {
         QTest::addColumn<QString>("control");
@@ -211,7 +205,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, otherOn);
         QFETCH(double, least);
-        main_->otherBox->setChecked(otherOn);
+        test::MainControls(*windows_.main).otherBox->setChecked(otherOn);
         QWidget* widget = Control(control);
         QVERIFY2(widget != nullptr, qPrintable(control));
         const Reading reading = ReadText(widget, TextArea(widget));

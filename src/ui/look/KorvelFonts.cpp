@@ -1,4 +1,4 @@
-#include "ui/app/KorvelFonts.h"
+#include "ui/look/KorvelFonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/app/KorvelIcon.h"
+#include "ui/look/KorvelIcon.h"
 
 #include <QApplication>
 #include <QIconEngine>

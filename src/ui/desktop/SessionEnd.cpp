@@ -1,4 +1,4 @@
-#include "ui/app/SessionEnd.h"
+#include "ui/desktop/SessionEnd.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "ui/app/KorvelAccessibility.h"
+#include "ui/desktop/KorvelAccessibility.h"
 
 #include "ui/mainwindow/CountFieldButton.h"
 

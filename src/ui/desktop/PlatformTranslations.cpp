@@ -1,4 +1,4 @@
-#include "ui/app/PlatformTranslations.h"
+#include "ui/desktop/PlatformTranslations.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/app/FilePath.h"
+#include "ui/desktop/FilePath.h"
 
 #include <QFile>
 

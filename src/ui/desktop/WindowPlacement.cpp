@@ -1,4 +1,4 @@
-#include "ui/app/WindowPlacement.h"
+#include "ui/desktop/WindowPlacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/app/Beep.h"
+#include "ui/desktop/Beep.h"
 
 #include <QApplication>
 

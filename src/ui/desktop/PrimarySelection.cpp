@@ -1,4 +1,4 @@
-#include "ui/app/PrimarySelection.h"
+#include "ui/desktop/PrimarySelection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/app/FixedClientSize.h"
+#include "ui/desktop/FixedClientSize.h"
 
 #include <QGuiApplication>
 #include <QWidget>

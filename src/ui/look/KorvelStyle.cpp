@@ -1,4 +1,4 @@
-#include "ui/app/KorvelStyle.h"
+#include "ui/look/KorvelStyle.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "ui/app/KorvelPalette.h"
+#include "ui/look/KorvelPalette.h"
 
 #include <QColor>
 
