@@ -1,6 +1,7 @@
 #include "cli/CliApp.h"
 
 #include "StringSink.h"
+#include "Version.h"
 #include "cli/LookAlikes.h"
 #include "cli/Utf8Text.h"
 #include "generation/ClockRandom.h"
