@@ -3,7 +3,7 @@
 # One executable, one CTest entry. GTEST links GoogleTest with its main; QTTEST links QtTest
 # (the source brings QTEST_MAIN). GUI tests run on Qt's offscreen platform, so they need no display;
 # the Windows build's run on the real windows platform under wine, whose windows need an X server
-# (scripts/windows.sh gives them Xvfb).
+# (the fixtures of tests/wine give them Xvfb).
 # Only a build with its tests needs GoogleTest: the Debian package is built without it.
 if(KORVEL_BUILD_TESTS)
   find_package(GTest REQUIRED)
@@ -24,6 +24,13 @@ function(korvel_add_test name)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
   endif()
   add_test(NAME ${name} COMMAND ${target})
+  if(DEFINED KORVEL_WINE_FIXTURES)
+    get_property(scheduled DIRECTORY PROPERTY KORVEL_WINE_SCHEDULED)
+    if(NOT scheduled)
+      set_property(DIRECTORY PROPERTY KORVEL_WINE_SCHEDULED TRUE)
+      cmake_language(DEFER CALL _korvel_use_wine)
+    endif()
+  endif()
   if(T_GUI)
     if(WIN32)
       # QtTest writes to the debugger, not to the output, unless told. wine hands a Unix
@@ -34,6 +41,17 @@ function(korvel_add_test name)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
   endif()
+endfunction()
+
+# Under wine, every test of the folder needs the wine server (tests/wine), and in a build with the
+# window the X server as well, as the whole run had them before; run at the folder's end, so that
+# the tests made there with add_test (the corpus replays) have them too.
+function(_korvel_use_wine)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${KORVEL_WINE_FIXTURES})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${KORVEL_WINE_ENVIRONMENT}")
+  endforeach()
 endfunction()
 
 # korvel_add_x11_run(<layer.name> <test target> ENV <VAR=value...> [FUNCTIONS <functions...>])

@@ -1,12 +1,10 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix: the
-# posix thread model, which std::thread and std::mutex need).
-#
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#     -DKORVEL_WINDOWS_SDK="<prefix>;<prefix>..."
+# posix thread model, which std::thread and std::mutex need). The presets windows-core and windows
+# (CMakePresets.json) use it.
 #
 # KORVEL_WINDOWS_SDK lists the install folders of the Windows libraries (libsodium, GoogleTest,
-# Qt) that scripts/windows.sh builds; they are searched instead of the host's libraries. Tests run
-# under wine when it is installed.
+# Qt); they are searched instead of the host's libraries. Unset, it is every part of the SDK cache
+# that scripts/windows.sh has built (WindowsSdk.cmake). Tests run under wine when it is installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,9 +13,15 @@ set(CMAKE_C_COMPILER ${KORVEL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KORVEL_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${KORVEL_MINGW_TRIPLE}-windres)
 
+# Not kept in the cache: a part built after the first configure is found by the next one.
+if(NOT DEFINED KORVEL_WINDOWS_SDK)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsSdk.cmake)
+  set(KORVEL_WINDOWS_SDK ${KORVEL_SDK_READY})
+endif()
 # try_compile projects read this file again; hand them the SDK list too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORVEL_WINDOWS_SDK)
 set(CMAKE_FIND_ROOT_PATH /usr/${KORVEL_MINGW_TRIPLE} ${KORVEL_WINDOWS_SDK})
+list(APPEND CMAKE_PREFIX_PATH ${KORVEL_WINDOWS_SDK})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

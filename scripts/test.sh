@@ -35,7 +35,22 @@ cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
 # --- Windows ---------------------------------------------------------------------------------------
-# The core and settings suites cross-built with mingw-w64 and run under wine (minutes); then the
-# program and every test when the Windows Qt SDK is already in the cache, else one line saying so.
-# Qt itself is never built from here: it takes about 50 minutes (scripts/windows.sh sdk).
-scripts/windows.sh ci
+# The core and settings suites cross-built with mingw-w64 and run under wine (minutes), once as
+# they come and once with a TEMP folder named in Cyrillic; then the program and every test when
+# the Windows Qt SDK is already in the cache, else one line saying so. Qt itself is never built
+# from here: it takes about 50 minutes (scripts/windows.sh qt).
+scripts/windows.sh libs
+echo "== build and tests: windows-core (under wine)"
+cmake --preset windows-core >/dev/null
+cmake --build --preset windows-core -j "$jobs"
+ctest --preset windows-core -j "$jobs"
+echo "== tests: windows-core, with a TEMP folder named in Cyrillic"
+ctest --preset windows-core-cyrillic-temp -j "$jobs"
+if scripts/windows.sh has-qt; then
+  echo "== build and tests: windows (under wine, on Xvfb)"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  ctest --preset windows -j "$jobs"
+else
+  echo "Windows GUI build and tests skipped: no Windows Qt in the SDK cache (scripts/windows.sh qt builds it, about 50 minutes)."
+fi

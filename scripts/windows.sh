@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Korvel for 64-bit Windows, cross-built on Debian with mingw-w64 and tested under wine.
+# The Windows SDK for Korvel's Windows build (mingw-w64 on Debian, tested under wine): the libraries
+# it needs for Windows, built once from Debian's own source packages into a cache outside the clone.
+# The build and its tests are CMake's (the windows-core and windows presets, docs/windows.md).
 #
-#   scripts/windows.sh deps   install the Debian packages this needs (scripts/deps.sh windows)
-#   scripts/windows.sh core   the SDK's small part (libsodium, GoogleTest: minutes), then the
-#                             generation and settings libraries and their tests, run under wine,
-#                             once as they come and once with a TEMP folder named in Cyrillic
-#   scripts/windows.sh sdk    the SDK's Qt part: a trimmed qtbase (about 50 minutes on two cores);
-#                             an interrupted build goes on where it stopped
-#   scripts/windows.sh gui [CTEST ARGS]
-#                             the program and every test (or those CTEST ARGS pick, such as
-#                             -R '^ui\.'), run under wine; needs the whole SDK
-#   scripts/windows.sh full   core, sdk and gui in turn
-#   scripts/windows.sh ci     core, then gui when the SDK's Qt part is in the cache; never builds Qt
-#   scripts/windows.sh status what the cache holds
+#   scripts/windows.sh deps    install the Debian packages this and the Windows build need
+#                              (scripts/deps.sh windows)
+#   scripts/windows.sh libs    the SDK's small part: libsodium and GoogleTest (minutes), and Qt's
+#                              Russian texts beside the Windows Qt once that is built
+#   scripts/windows.sh qt      the SDK's Qt part: a trimmed qtbase (about 50 minutes on two cores);
+#                              an interrupted build goes on where it stopped
+#   scripts/windows.sh has-qt  exits 0 when the Qt part is built
+#   scripts/windows.sh status  what the cache holds
 #
-# The SDK is built once from Debian's own source packages into a cache outside the clone:
-# $KORVEL_WINDOWS_SDK_CACHE, else /var/cache/korvel-windows-sdk for root and
-# ${XDG_CACHE_HOME:-~/.cache}/korvel-windows-sdk for anyone else. Each part lives in a folder named
-# after its version, under a folder named after the recipe and the compiler, so a change to either
-# builds anew beside the old. Build folders: build/windows-core and build/windows.
+# The cache and its folders are named in cmake/WindowsSdk.cmake, which the toolchain file reads to
+# find them: $KORVEL_WINDOWS_SDK_CACHE, else /var/cache/korvel-windows-sdk for root and
+# ${XDG_CACHE_HOME:-~/.cache}/korvel-windows-sdk for anyone else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -26,11 +22,6 @@ repo=$PWD
 stage=${1:-}
 triple=x86_64-w64-mingw32
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
-# Raise when a step below changes what lands in the SDK.
-recipe=1
-# Whether `ci` (and so scripts/test.sh) builds the program, runs every test under wine and tries
-# the packages once the Qt SDK is there.
-gui_in_ci=yes
 
 # --- Debian packages ------------------------------------------------------------------------------
 
@@ -72,35 +63,13 @@ ensure_deb_src() {
 
 # --- the cache ------------------------------------------------------------------------------------
 
-if [ -n "${KORVEL_WINDOWS_SDK_CACHE:-}" ]; then
-  cache_root=$KORVEL_WINDOWS_SDK_CACHE
-elif [ "$(id -u)" -eq 0 ]; then
-  cache_root=/var/cache/korvel-windows-sdk
-else
-  cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/korvel-windows-sdk
-fi
-
-# wine shows the Unix root as drive Z:.
-windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
-host_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
-upstream() { local v=${1#*:}; v=${v%-*}; echo "${v%+dfsg*}"; }
-
 set_paths() {
-  local gcc
-  gcc=$("$triple-gcc-posix" -dumpversion 2>/dev/null || echo unknown)
-  cache=$cache_root/r$recipe-mingw-gcc$gcc
-  sodium_version=$(host_version libsodium-dev)
-  gtest_version=$(host_version googletest)
-  qt_version=$(host_version qt6-base-dev-tools)
-  sodium_dir=$cache/libsodium-$sodium_version
-  gtest_dir=$cache/googletest-$gtest_version
-  qt_dir=$cache/qtbase-$qt_version
-  # A second prefix keeps two test runs at once from waiting on each other's wine server.
-  wine_prefix=${KORVEL_WINE_PREFIX:-$cache/wine}
-  # The compiler's runtime DLLs (libstdc++, libgcc, winpthread), for wine's PATH.
+  # cache, sodium_dir, gtest_dir, qt_dir and the Debian versions they are built from.
+  local assignments
+  assignments=$(cmake -P cmake/WindowsSdk.cmake 2>&1)
+  eval "$assignments"
   # The SDK's own copy of the toolchain file: a build left half done goes on from any clone.
   sdk_toolchain=$cache/toolchain/$(basename "$toolchain")
-  runtime_dlls="$(windows_path "$(dirname "$("$triple-gcc-posix" -print-libgcc-file-name)")");$(windows_path "/usr/$triple/lib")"
 }
 
 # One builder per part at a time; a second waits for the first (and then finds its work done).
@@ -174,7 +143,7 @@ build_gtest() {
   mkdir -p "$gtest_dir"
   copy_toolchain
   logged "$gtest_dir/build.log" cmake -S /usr/src/googletest -B "$gtest_dir/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DKORVEL_WINDOWS_SDK= -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest_dir/prefix" -DBUILD_GMOCK=ON
   logged "$gtest_dir/build.log" cmake --build "$gtest_dir/build" -j "$(nproc)"
   logged "$gtest_dir/build.log" cmake --install "$gtest_dir/build"
@@ -207,7 +176,7 @@ build_qt() {
   # while the platform plugin calls it whenever DirectWrite is there: both go (the plugin's
   # default, the GDI font database, stays).
   cmake -S "$src" -B "$qt_dir/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$sdk_toolchain" -DKORVEL_WINDOWS_SDK= -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
@@ -224,117 +193,7 @@ build_qt() {
   echo "== SDK: qtbase done ($(date -u +%H:%M:%S) UTC)"
 }
 
-# --- wine ---------------------------------------------------------------------------------------
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-# The Windows TEMP of the second run: a Cyrillic folder name with a character beyond the BMP, as on
-# a Windows account with a Russian user name.
-cyrillic_temp='C:\Временная папка 🔑'
-
-# Makes the given prefix, once, and points wine at it. CI has no display and no standard input.
-use_wine() {
-  export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko download prompts.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  export WINEPATH=$runtime_dlls
-  unset DISPLAY
-  if [ ! -f "$WINEPREFIX/.korvel-ready" ]; then
-    lock "wine-$(basename "$WINEPREFIX")"
-    if [ ! -f "$WINEPREFIX/.korvel-ready" ]; then
-      echo "== wine: a fresh prefix in $WINEPREFIX"
-      rm -rf "$WINEPREFIX"
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
-      "$wineserver" -w </dev/null
-      [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
-      touch "$WINEPREFIX/.korvel-ready"
-    fi
-  fi
-}
-
-# A Windows program that makes an empty file korvel-temp-check in its TEMP folder.
-probe=
-temp_probe() {
-  probe=$repo/build/windows-temp-probe.exe
-  [ -f "$probe" ] && return 0
-  mkdir -p "$(dirname "$probe")"
-  "$triple-g++-posix" -municode -x c++ -o "$probe" - <<'END'
-#include <windows.h>
-#include <string>
-int wmain() {
-    wchar_t folder[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-    if (n == 0 || n > MAX_PATH) return 1;
-    std::wstring path = std::wstring(folder, n) + L"korvel-temp-check";
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 1;
-    CloseHandle(h);
-    return 0;
-}
-END
-}
-
-# Windows' TEMP and TMP come from the user's registry, not from the Unix environment. A file that
-# the Windows side writes into %TEMP% must then turn up in the folder.
-set_wine_temp() {
-  local folder=$1 unix_folder
-  unix_folder=$("$wine" winepath -u "$folder" </dev/null 2>/dev/null)
-  mkdir -p "$unix_folder"
-  rm -f "$unix_folder/korvel-temp-check"
-  "$wine" reg add 'HKCU\Environment' /v TEMP /t REG_SZ /d "$folder" /f </dev/null >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Environment' /v TMP /t REG_SZ /d "$folder" /f </dev/null >/dev/null 2>&1
-  temp_probe
-  "$wine" "$probe" </dev/null >/dev/null 2>&1 || true
-  "$wineserver" -w </dev/null
-  if [ ! -f "$unix_folder/korvel-temp-check" ]; then
-    echo "wine's TEMP is not $folder ($unix_folder)" >&2
-    exit 1
-  fi
-  rm -f "$unix_folder/korvel-temp-check"
-  echo "   TEMP=$folder ($unix_folder)"
-}
-
-# --- Korvel ---------------------------------------------------------------------------------------
-
-configure_korvel() {
-  local dir=$1 sdk=$2
-  shift 2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKORVEL_WINDOWS_SDK="$sdk" -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKORVEL_WERROR=ON -DKORVEL_BUILD_BENCH=OFF "$@" >/dev/null
-}
-
-core() {
-  build_sodium
-  build_gtest
-  local dir=build/windows-core
-  echo "== Windows: the core and settings libraries and their tests"
-  configure_korvel "$dir" "$sodium_dir/prefix;$gtest_dir/prefix" -DKORVEL_BUILD_UI=OFF
-  cmake --build "$dir" -j "$(nproc)"
-  echo "== Windows: their tests under wine"
-  use_wine "$wine_prefix"
-  run_tests "$dir"
-  echo "== Windows: their tests under wine, with a TEMP folder named in Cyrillic"
-  use_wine "$wine_prefix-cyrillic-temp"
-  set_wine_temp "$cyrillic_temp"
-  run_tests "$dir"
-}
-
-run_tests() {
-  local rc=0
-  # One server for the whole run, started before the first test and kept for a few seconds after
-  # each: two tests starting a server at once, or one connecting while an idle server quits,
-  # fail with "wine client error ... Connection reset by peer".
-  "$wineserver" -p5 </dev/null >/dev/null 2>&1 || true
-  # A test that hangs under wine (a dialog nobody can see) fails instead of holding up CI.
-  local dir=$1
-  shift
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600 "$@" || rc=$?
-  # Ended, not waited for: a server that never had a client would wait for its first one.
-  "$wineserver" -k </dev/null >/dev/null 2>&1 || true
-  "$wineserver" -w </dev/null
-  return $rc
-}
+# --- what the cache holds ------------------------------------------------------------------------
 
 qt_ready() { [ -f "$qt_dir/.done" ]; }
 
@@ -346,30 +205,6 @@ add_qt_translations() {
   mkdir -p "$folder"
   cp /usr/share/qt6/translations/qtbase_*.qm "$folder/"
 }
-
-gui() {
-  if ! qt_ready; then
-    echo "The Windows Qt SDK is not in $qt_dir: run scripts/windows.sh sdk first." >&2
-    exit 1
-  fi
-  build_sodium
-  build_gtest
-  add_qt_translations
-  local dir=build/windows
-  echo "== Windows: the program and every test"
-  configure_korvel "$dir" "$sodium_dir/prefix;$gtest_dir/prefix;$qt_dir/prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-  cmake --build "$dir" -j "$(nproc)"
-  use_wine "$wine_prefix"
-  # Qt finds its plugins beside its own prefix.
-  export WINEPATH="$runtime_dlls;$(windows_path "$qt_dir/prefix/bin")"
-  with_x_server run_tests "$dir" "$@"
-}
-
-# with_x_server gives a command DISPLAY on a fresh Xvfb screen: wine draws the windows platform
-# plugin's windows through X.
-# shellcheck source=../tests/support/x-server.sh
-. tests/support/x-server.sh
 
 status() {
   local part
@@ -389,22 +224,15 @@ status() {
 main() {
   case "$stage" in
     deps) install_deps ;;
-    core) install_deps; set_paths; core ;;
-    sdk) install_deps; set_paths; build_qt ;;
-    gui) install_deps; set_paths; gui "${@:2}" ;;
-    full) install_deps; set_paths; core; build_qt; gui ;;
-    ci)
+    libs)
       install_deps
       set_paths
-      core
-      if ! qt_ready; then
-        echo "Windows GUI build and tests skipped: no Qt SDK in $qt_dir (scripts/windows.sh sdk builds it, about 50 minutes)."
-      elif [ "$gui_in_ci" != yes ]; then
-        echo "Windows GUI build and tests skipped: the Qt SDK is built, but the GUI suites do not yet run under wine (scripts/windows.sh gui)."
-      else
-        gui
-      fi
+      build_sodium
+      build_gtest
+      if qt_ready; then add_qt_translations; fi
       ;;
+    qt) install_deps; set_paths; build_qt; add_qt_translations ;;
+    has-qt) set_paths; qt_ready ;;
     status) set_paths; status ;;
     *)
       sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//' >&2

@@ -1,5 +1,7 @@
 #include "cli/CliHelp.h"
 
+#include "Version.h"
+
 namespace korvel {
 
 std::string_view CliHelpText() {

@@ -7,9 +7,6 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <shlobj.h>
 #include <windows.h>
 #else

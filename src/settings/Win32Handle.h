@@ -2,12 +2,6 @@
 
 // Windows only: closes a Win32 handle at the end of its scope.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace korvel {

@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "Version.h"
 #include "generation/PasswordBatch.h"
 #include "policy/LookAlikes.h"
 #include "support/ClockRandom.h"

@@ -1,4 +1,5 @@
-# cmake -D RC=llvm-rc -D RC_FILE=Korvel.rc -D RES_FILE=Korvel.res -P WindowsResourceCheck.cmake
+# cmake -D RC=llvm-rc -D RC_FILE=Korvel.rc -D RES_FILE=Korvel.res -D VERSION=1.2.3.4 \
+#   -P WindowsResourceCheck.cmake
 # The resource compiler takes "/x" as an option, so a path such as /check/... would be read as its
 # /C (code page) switch; "--" ends the options.
 execute_process(COMMAND "${RC}" -no-preprocess -fo "${RES_FILE}" -- "${RC_FILE}"
@@ -22,16 +23,36 @@ function(expect what regex)
   endif()
 endfunction()
 
+# A 16-bit number as little-endian hex.
+function(le16 out number)
+  math(EXPR low "${number} % 256" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR high "${number} / 256" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" low "${low}")
+  string(REGEX REPLACE "^0x" "" high "${high}")
+  foreach(byte low high)
+    string(LENGTH "${${byte}}" length)
+    if(length EQUAL 1)
+      set(${byte} "0${${byte}}")
+    endif()
+  endforeach()
+  set(${out} "${low}${high}" PARENT_SCOPE)
+endfunction()
+
 # VS_FIXEDFILEINFO: signature 0xFEEF04BD, structure version 1.0, then file version and product
-# version 1.0.0.0, each as two 32-bit words, high word first; all little-endian.
-set(one_zero "00000100") # 0x00010000: 1.0
-set(zero_zero "00000000")
-expect("file and product version 1.0.0.0"
-       "bd04effe${one_zero}${one_zero}${zero_zero}${one_zero}${zero_zero}")
+# version, each as two 32-bit words, high word first; all little-endian. A word holds two parts
+# of the version, the first in its high half.
+string(REPLACE "." ";" parts "${VERSION}")
+set(words "")
+foreach(index 1 0 3 2)
+  list(GET parts ${index} part)
+  le16(part_hex ${part})
+  string(APPEND words "${part_hex}")
+endforeach()
+expect("file and product version ${VERSION}" "bd04effe00000100${words}${words}")
 utf16(block "041904E3")
 expect("string block Russian / 1251" "${block}")
-foreach(pair "ProductName;Korvel" "FileDescription;Korvel" "FileVersion;1.0.0.0"
-             "ProductVersion;1.0.0.0")
+foreach(pair "ProductName;Korvel" "FileDescription;Korvel" "FileVersion;${VERSION}"
+             "ProductVersion;${VERSION}")
   list(GET pair 0 key)
   list(GET pair 1 value)
   utf16(k "${key}")
