@@ -2,6 +2,7 @@
 
 #include "generation/CharacterGroup.h"
 #include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/GroupBoxText.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
 #include "ui/mainwindow/OutputArea.h"
 
@@ -37,7 +38,7 @@ struct MainControls {
 
     // A character group's box is named after the group: "digitsBox", "latinLowerBox" ...
     QCheckBox* GroupBox(CharacterGroup group) const {
-        return Find<QCheckBox>(std::string(InfoOf(group).id) + "Box");
+        return Find<QCheckBox>(std::string(GroupBoxTextOf(group).id) + "Box");
     }
 
     QGroupBox* const charactersGroup = Find<QGroupBox>("charactersGroup");

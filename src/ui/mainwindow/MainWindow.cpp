@@ -19,6 +19,7 @@
 #include "ui/mainwindow/BatchMemory.h"
 #include "ui/mainwindow/CheckBox.h"
 #include "ui/mainwindow/CountField.h"
+#include "ui/mainwindow/GroupBoxText.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
 #include "ui/mainwindow/OutputArea.h"
 
@@ -144,13 +145,14 @@ void MainWindow::CreateControls() {
                                       QStringLiteral("Закрыть"));
     charactersGroup_ = Place<QGroupBox>(this, QStringLiteral("charactersGroup"), {16, 16, 360, 145},
                                         QStringLiteral("Символы пароля"));
-    // A group's box takes its name and caption from the group table, and lies on the group's row.
+    // A group's box takes its name and caption from the window's group table, and lies on the
+    // group's row.
     const auto placeGroupBox = [this](CharacterGroup group) {
-        const CharacterGroupInfo& info = InfoOf(group);
+        const GroupBoxText& text = GroupBoxTextOf(group);
         const int row = static_cast<int>(IndexOf(group));
         groupBoxes_[IndexOf(group)] =
-            Place<CheckBox>(charactersGroup_, Latin1(info.id) + QStringLiteral("Box"),
-                            {12, 16 + 16 * row, 177, 17}, Text(info.caption));
+            Place<CheckBox>(charactersGroup_, Latin1(text.id) + QStringLiteral("Box"),
+                            {12, 16 + 16 * row, 177, 17}, Text(text.caption));
     };
     // The digits' box after the Latin lowercase one: it owns the pixel row they share.
     placeGroupBox(CharacterGroup::LatinLower);
