@@ -4,6 +4,7 @@
 #include "cli/UsageError.h"
 #include "policy/GroupMinimums.h"
 #include "text/Cp1251.h"
+#include "text/UnicodeCategory.h"
 #include "text/Utf8Text.h"
 
 #include <algorithm>
@@ -133,9 +134,34 @@ std::u32string Decoded(const Option& option, std::string_view utf8) {
 
 void RefuseControls(const Option& option, std::u32string_view text) {
     for (const char32_t cp : text)
-        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))
+        if (IsControlCharacter(cp))
             throw UsageError(Name(option) + ": управляющий символ " + CodePointName(cp) +
                              " не допускается");
+}
+
+// Characters that make a text read otherwise than it is: an invisible one (a zero-width space
+// makes "a-b" of "a\u200B-b"), and a combining mark, which changes the character before it ("е"
+// and U+0308 read as "ё"). With passwordCharacters, a character that may stand in a password
+// is let pass: the soft hyphen is one of the other symbols, and so one to leave out.
+void RefuseInvisible(const Option& option, std::u32string_view text, bool passwordCharacters) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t cp = text[i];
+        if (passwordCharacters && cp <= 0xFFFF && EncodeCp1251Char(static_cast<char16_t>(cp)))
+            continue;
+        if (IsFormatCharacter(cp))
+            throw UsageError(Name(option) + ": невидимый символ " + CodePointName(cp) +
+                             " не допускается: с ним текст читается не так, как задан");
+        if (IsCombiningMark(cp)) {
+            std::string after;
+            if (i > 0) {
+                AppendUtf8(text[i - 1], after);
+                after = " после " + Quoted(after);
+            }
+            throw UsageError(Name(option) + ": комбинируемый знак " + CodePointName(cp) + after +
+                             " не допускается: он сливается с символом перед ним, и текст "
+                             "читается не так, как задан");
+        }
+    }
 }
 
 // The other-symbols text as the window's field holds it: characters of code page 1251 that are
@@ -156,8 +182,10 @@ std::string OtherBytes(const Option& option, std::string_view utf8) {
 // The code-page bytes of the characters to leave out. One the code page cannot hold is never in a
 // password anyway, so it is let pass: a site's list of refused characters may well have some.
 std::string ExcludedBytes(const Option& option, std::string_view utf8) {
+    const std::u32string text = Decoded(option, utf8);
+    RefuseInvisible(option, text, true);
     std::string bytes;
-    for (const char32_t cp : Decoded(option, utf8)) {
+    for (const char32_t cp : text) {
         if (cp > 0xFFFF)
             continue;
         if (const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp)))
@@ -268,10 +296,13 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
             Refuse(option, *value);
         request.wordList = PathOf(*value);
         return;
-    case Id::Separator:
-        RefuseControls(option, Decoded(option, *value));
+    case Id::Separator: {
+        const std::u32string text = Decoded(option, *value);
+        RefuseControls(option, text);
+        RefuseInvisible(option, text, false);
         request.separator = std::string(*value);
         return;
+    }
     }
 }
 

@@ -33,6 +33,16 @@ std::string Message(const WordListRefusal& refusal, std::string_view name) {
         return "--wordlist: " + Quoted(name) + ", строка " + std::to_string(refusal.line) +
                ": управляющий символ " + CodePointName(refusal.codePoint) +
                " в слове не допускается";
+    case Reason::FormatCharacter:
+        return "--wordlist: " + Quoted(name) + ", строка " + std::to_string(refusal.line) +
+               ": невидимый символ " + CodePointName(refusal.codePoint) +
+               " в слове не допускается: слова, которые различает только он, выглядят "
+               "одинаково";
+    case Reason::CombiningMark:
+        return "--wordlist: " + Quoted(name) + ", строка " + std::to_string(refusal.line) +
+               ": комбинируемый знак " + CodePointName(refusal.codePoint) +
+               " в слове не допускается: слова, которые различает только он, выглядят "
+               "одинаково или почти; букву со знаком запишите одним символом (форма NFC)";
     case Reason::TooFewWords:
         return "--wordlist: в файле " + Quoted(name) + " меньше двух разных слов (их " +
                std::to_string(refusal.words) + "): из такого списка фраза не выйдет случайной";

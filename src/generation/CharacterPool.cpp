@@ -1,5 +1,9 @@
 #include "generation/CharacterPool.h"
 
+#include "text/Cp1251.h"
+
+#include <algorithm>
+
 namespace korvel {
 
 std::string BuildPool(const Options& options) {
@@ -11,8 +15,11 @@ std::string BuildPool(const Options& options) {
         for (unsigned code = info.first; code <= info.last; ++code)
             pool.push_back(static_cast<char>(code));
     }
+    // Repeats keep their weight. A control byte that a settings file brought is left where it
+    // is, so the file keeps it, and out of the pool.
     if (options.useOther)
-        pool += options.otherSymbols; // repeats keep their weight
+        std::copy_if(options.otherSymbols.begin(), options.otherSymbols.end(),
+                     std::back_inserter(pool), IsPasswordByte);
     return pool;
 }
 

@@ -1,5 +1,7 @@
 #include "policy/CharacterGroups.h"
 
+#include "text/Cp1251.h"
+
 namespace korvel {
 
 CharacterGroups::CharacterGroups(const Options& options, const Members& excluded) {
@@ -15,10 +17,12 @@ CharacterGroups::CharacterGroups(const Options& options, const Members& excluded
         groups_.push_back(members);
         slots_.push_back(IndexOf(info.group));
     }
-    if (options.useOther && !options.otherSymbols.empty()) {
-        Members other;
+    Members other; // what the pool takes of the text: a text of control bytes alone is no group
+    if (options.useOther)
         for (const char c : options.otherSymbols)
-            other.set(static_cast<unsigned char>(c));
+            if (IsPasswordByte(c))
+                other.set(static_cast<unsigned char>(c));
+    if (other.any()) {
         other &= ~excluded;
         if ((other & letters).any())
             shared_ = groups_.size();

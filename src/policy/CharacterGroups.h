@@ -10,8 +10,9 @@
 namespace korvel {
 
 // The chosen groups of a set of choices, in the pool's order: each ticked group of letters or
-// digits, then the other-symbols text when it is ticked and not empty. A character belongs to
-// every group that holds it, so "7" counts for the digits and for an other-symbols text "7@".
+// digits, then the other-symbols text when it is ticked and holds a password character (a text
+// of control bytes alone is none). A character belongs to every group that holds it, so "7"
+// counts for the digits and for an other-symbols text "7@".
 // Characters taken out of the pool (--exclude, --no-similar) are taken out of every group too;
 // a group may be left with none, and stays a chosen group all the same.
 class CharacterGroups {

@@ -1,5 +1,6 @@
 #include "policy/PassphrasePolicy.h"
 
+#include "text/UnicodeCategory.h"
 #include "text/Utf8Text.h"
 
 #include <algorithm>
@@ -34,7 +35,9 @@ std::optional<PassphraseRefusal> Untelling(std::string_view separator,
     for (const std::string& word : words)
         for (const char32_t cp : CodePoints(word))
             inWords.insert(cp);
-    const std::u32string own = CodePoints(separator);
+    // A no-break space reads as the space the words hold (WordList keeps every space plain).
+    std::u32string own = CodePoints(separator);
+    std::replace_if(own.begin(), own.end(), IsSpaceSeparator, U' ');
     if (std::any_of(own.begin(), own.end(), [&](char32_t cp) { return !inWords.contains(cp); }))
         return std::nullopt;
     const char32_t first = own.front();

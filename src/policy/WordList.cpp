@@ -1,6 +1,7 @@
 #include "policy/WordList.h"
 
 #include "text/Cp1251.h"
+#include "text/UnicodeCategory.h"
 #include "text/Utf8Text.h"
 
 #include <optional>
@@ -44,12 +45,11 @@ std::variant<std::u32string, WordListRefusal> Decode(std::string_view bytes) {
     return text;
 }
 
+// A no-break space, or any other drawn as a blank, is read as the space it looks like: trimmed
+// around a word, a plain space inside one. Two words a reader cannot tell apart are then one
+// word, and a separator's space is seen to be in the words (PassphrasePolicy).
 bool IsBlank(char32_t cp) {
-    return cp == U' ' || cp == U'\t';
-}
-
-bool IsControl(char32_t cp) {
-    return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
+    return cp == U'\t' || IsSpaceSeparator(cp);
 }
 
 } // namespace
@@ -80,9 +80,15 @@ std::variant<WordList, WordListRefusal> WordList::Parse(std::string_view bytes) 
             continue;
         std::string utf8;
         for (const char32_t cp : word) {
-            if (IsControl(cp))
+            if (IsControlCharacter(cp))
                 return Refusal(Reason::ControlCharacter, line, cp);
-            AppendUtf8(cp, utf8);
+            // Words that differ by one of these alone look alike (or almost), so they would
+            // count for more words than a reader sees.
+            if (IsFormatCharacter(cp))
+                return Refusal(Reason::FormatCharacter, line, cp);
+            if (IsCombiningMark(cp))
+                return Refusal(Reason::CombiningMark, line, cp);
+            AppendUtf8(IsSpaceSeparator(cp) ? U' ' : cp, utf8);
         }
         if (seen.insert(utf8).second)
             list.words_.push_back(std::move(utf8));

@@ -9,6 +9,8 @@ struct WordListRefusal {
     enum class Reason {
         NoCharacterByte,  // byte 0x98 on `line`, in a text that is not UTF-8
         ControlCharacter, // `codePoint` in a word on `line`
+        FormatCharacter,  // `codePoint`, invisible (Unicode's Cf), in a word on `line`
+        CombiningMark,    // `codePoint`, a combining mark (Mn), in a word on `line`
         TooFewWords,      // only `words` different words, fewer than two
     };
 

@@ -1,5 +1,7 @@
 #include "text/Cp1251.h"
 
+#include "text/UnicodeCategory.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -146,6 +148,11 @@ std::optional<std::string> EncodeCp1251(std::u16string_view text) {
         bytes[i] = *byte;
     }
     return bytes;
+}
+
+bool IsPasswordByte(char byte) {
+    const char16_t unit = kDecode[static_cast<unsigned char>(byte)];
+    return unit != kNoCharacter && !IsControlCharacter(unit);
 }
 
 } // namespace korvel

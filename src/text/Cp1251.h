@@ -25,4 +25,9 @@ std::optional<char> EncodeCp1251Char(char16_t unit);
 // The whole text, or nothing when any character cannot be held.
 std::optional<std::string> EncodeCp1251(std::u16string_view text);
 
+// Whether a byte may be a password character: every byte that stands for a character one can see
+// or type. Not the control characters (C0, DEL), which a settings file edited by hand can carry,
+// nor 0x98, which stands for none. The window's field, --other and every pool go by this.
+bool IsPasswordByte(char byte);
+
 } // namespace korvel

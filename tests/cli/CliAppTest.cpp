@@ -255,6 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
                   20,
                   false,
                   kNativeLineEnd},
+        // The soft hyphen is invisible, yet a character a password may hold: -x takes it out.
+        ShapeCase{"excluded_soft_hyphen",
+                  {"-o", "x\xC2\xAD", "-x", "\xC2\xAD", "-L", "10", "-c", "2"},
+                  "x",
+                  10,
+                  2,
+                  false,
+                  kNativeLineEnd},
         ShapeCase{"no_similar_and_excluded",
                   {"-d", "-B", "-x", "3", "-L", "100", "-c", "20"},
                   "479",
@@ -522,6 +530,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--settings"},
                  "--settings: не удалось найти файл настроек окна"},
         WrongUse{"exclude_not_utf8", {"-x", "\xFF"}, "--exclude: текст не в кодировке UTF-8"},
+        // "е" and a combining diaeresis read as "ё", but would take out "е".
+        WrongUse{"exclude_decomposed_yo",
+                 {"-r", "-x", "е\xCC\x88"},
+                 "--exclude: комбинируемый знак U+0308 после «е» не допускается: он сливается с "
+                 "символом перед ним, и текст читается не так, как задан"},
+        WrongUse{"exclude_lone_variation_selector",
+                 {"-x", "\xEF\xB8\x8F"},
+                 "--exclude: комбинируемый знак U+FE0F не допускается"},
+        WrongUse{"exclude_zero_width_joiner",
+                 {"-dl", "-x", "a\xE2\x80\x8D"},
+                 "--exclude: невидимый символ U+200D не допускается: с ним текст читается не "
+                 "так, как задан"},
+        // A phrase would read as one word.
+        WrongUse{"separator_zero_width_space",
+                 {"--separator", "\xE2\x80\x8B"},
+                 "--separator: невидимый символ U+200B не допускается"},
+        WrongUse{"separator_soft_hyphen",
+                 {"--separator=\xC2\xAD"},
+                 "--separator: невидимый символ U+00AD не допускается"},
+        WrongUse{"separator_lone_combining_mark",
+                 {"--separator", "\xCC\x81"},
+                 "--separator: комбинируемый знак U+0301 не допускается"},
+        WrongUse{"separator_mark_after_a_dash",
+                 {"--separator", "-\xCC\xB8"},
+                 "--separator: комбинируемый знак U+0338 после «-» не допускается"},
+        WrongUse{"separator_control", {"--separator", "\x1B"}, "--separator: управляющий символ"},
         WrongUse{"exclusions_leave_nothing",
                  {"-d", "-x", "0123456789"},
                  "--exclude: из выбранных символов не осталось ни одного"},
@@ -649,6 +683,25 @@ TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
     Write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
           "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
     ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), kRuLower + "\xB9");
+}
+
+// A file edited by hand: its control bytes and 0x98 are no password characters. No password
+// holds them, the strength counts only what is drawn, and a text of nothing else is no choice.
+TEST_F(SettingsFile, ControlBytesOfTheOtherSymbolsAreNeverDrawn) {
+    Write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+          "Other=@\x1B#\t\x07\x7F\x98$\x1F\r\n");
+    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), "@#$");
+    EXPECT_EQ(Named({"-b", "-L", "1", "-c", "1"}).err, "Стойкость одного пароля: 1.58 бит\n");
+
+    Write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
+    const CliRun none = Named({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_THAT(none.err, testing::HasSubstr("Выбери символы пароля!"));
+    // Beside a group, with a character of every group asked for: the text is no group.
+    Write("CB_N=1\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
+    const CliRun digits = Named({"--every-group", "-L", "1", "-c", "5", "-b"});
+    EXPECT_EQ(digits.status, 0) << digits.err;
+    EXPECT_EQ(digits.err, "Стойкость одного пароля: 3.32 бит\n");
 }
 
 struct Loaded {

@@ -34,15 +34,21 @@ TEST_P(WordListReading, KeepsEachWordOnceInTheOrderOfTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, WordListReading,
-    testing::Values(Parsed{"blank_lines_repeats_and_spaces",
-                           "кот\n\nпёс\r\n  кот \n\t\nдом\t\n",
-                           {"кот", "пёс", "дом"}},
-                    Parsed{"byte_order_mark", "\xEF\xBB\xBFone\ntwo\n", {"one", "two"}},
-                    // not UTF-8, so code page 1251: "кот", "пёс"
-                    Parsed{"cp1251", "\xEA\xEE\xF2\r\n\xEF\xB8\xF1\r\n", {"кот", "пёс"}},
-                    Parsed{"no_last_line_end", "a\nb", {"a", "b"}},
-                    Parsed{"case_tells_words_apart", "Word\nword\n", {"Word", "word"}},
-                    Parsed{"inner_space_kept", "ice cream\nsoda\n", {"ice cream", "soda"}}),
+    testing::Values(
+        Parsed{"blank_lines_repeats_and_spaces",
+               "кот\n\nпёс\r\n  кот \n\t\nдом\t\n",
+               {"кот", "пёс", "дом"}},
+        Parsed{"byte_order_mark", "\xEF\xBB\xBFone\ntwo\n", {"one", "two"}},
+        // not UTF-8, so code page 1251: "кот", "пёс"
+        Parsed{"cp1251", "\xEA\xEE\xF2\r\n\xEF\xB8\xF1\r\n", {"кот", "пёс"}},
+        Parsed{"no_last_line_end", "a\nb", {"a", "b"}},
+        Parsed{"case_tells_words_apart", "Word\nword\n", {"Word", "word"}},
+        Parsed{"inner_space_kept", "ice cream\nsoda\n", {"ice cream", "soda"}},
+        // Read as the spaces they look like: one word where a reader sees one.
+        Parsed{"no_break_spaces",
+               "кот\u00A0\nкот\nice\u00A0cream\nice cream\n\u202F\u3000дом\n",
+               {"кот", "ice cream", "дом"}},
+        Parsed{"cp1251_no_break_space", "\xEA\xEE\xF2\xA0\r\n\xEA\xEE\xF2\r\nb\r\n", {"кот", "b"}}),
     [](const testing::TestParamInfo<Parsed>& info) { return std::string(info.param.name); });
 
 struct Refused {
@@ -65,12 +71,27 @@ TEST_P(WordListRefusal, SaysWhatIsWrongWithTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, WordListRefusal,
-    testing::Values(Refused{"one_word_repeated", "кот\nкот\n\n",
-                            "в файле «words.txt» меньше двух разных слов (их 1)"},
-                    Refused{"empty", "", "меньше двух разных слов (их 0)"},
-                    Refused{"numbered_list", "11111\tabacus\n11112\tabdomen\n",
-                            "«words.txt», строка 1: управляющий символ U+0009"},
-                    Refused{"byte_without_a_character", "a\n\x98z\n", "строка 2: байт 0x98"}),
+    testing::Values(
+        Refused{"one_word_repeated", "кот\nкот\n\n",
+                "в файле «words.txt» меньше двух разных слов (их 1)"},
+        Refused{"empty", "", "меньше двух разных слов (их 0)"},
+        Refused{"numbered_list", "11111\tabacus\n11112\tabdomen\n",
+                "«words.txt», строка 1: управляющий символ U+0009"},
+        Refused{"byte_without_a_character", "a\n\x98z\n", "строка 2: байт 0x98"},
+        // Words that differ by these alone look alike: each would count as a word.
+        Refused{"zero_width_space", "кот\nко\u200Bт\n",
+                "«words.txt», строка 2: невидимый символ U+200B в слове не "
+                "допускается: слова, которые различает только он, выглядят одинаково"},
+        Refused{"byte_order_mark_inside", "one\n\uFEFFtwo\n", "строка 2: невидимый символ U+FEFF"},
+        Refused{"right_to_left_override", "a\nb\u202Ec\n", "строка 2: невидимый символ U+202E"},
+        Refused{"cp1251_soft_hyphen", "\xEA\xEE\xAD\xF2\r\n\xEA\xEE\xF2\r\n",
+                "строка 1: невидимый символ U+00AD"},
+        Refused{"combining_acute", "кот\nко\u0301т\n",
+                "строка 2: комбинируемый знак U+0301 в слове не допускается"},
+        Refused{"decomposed_yo", "пе\u0308с\nпес\n", "строка 1: комбинируемый знак U+0308"},
+        Refused{"combining_grapheme_joiner", "a\nb\nc\u034F\n",
+                "строка 3: комбинируемый знак U+034F"},
+        Refused{"variation_selector", "a\u2764\uFE0F\nb\n", "строка 1: комбинируемый знак U+FE0F"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 struct CliRun {
@@ -184,6 +205,14 @@ TEST_F(Passphrases, StrengthIsTheWordsTimesLog2OfTheDifferentWords) {
     EXPECT_EQ(run.err, "Стойкость одного пароля: 13.93 бит\n"); // 6 log2 5
 }
 
+// Six lines, three words to a reader: the strength is that of three.
+TEST_F(Passphrases, WordsThatLookAlikeCountOnce) {
+    WriteList("кот\nкот\u00A0\nдом\n\u00A0дом\nлес\nлес\u2003\n");
+    const CliRun run = Run({"-w", "4", "-W", "LIST", "-c", "1", "--entropy"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Стойкость одного пароля: 6.34 бит\n"); // 4 log2 3
+}
+
 struct WrongUse {
     const char* name;
     std::string list; // the file's bytes
@@ -246,6 +275,24 @@ INSTANTIATE_TEST_SUITE_P(
                  kList,
                  {"-w", "2", "-W", "LIST", "--separator", "\t"},
                  "--separator: управляющий символ U+0009"},
+        // A no-break space reads as a space, in the separator as in the words.
+        WrongUse{"no_break_space_separator_beside_spaces",
+                 "ice cream\nsoda\n",
+                 {"-w", "2", "-W", "LIST", "--separator", "\u00A0"},
+                 "--separator: каждый символ разделителя «\u00A0» есть и в словах (например, в "
+                 "«ice cream»)"},
+        WrongUse{"space_separator_beside_no_break_spaces",
+                 "ice\u00A0cream\nsoda\n",
+                 {"-w", "2", "-W", "LIST", "--separator", " "},
+                 "(например, в «ice cream»)"},
+        WrongUse{"zero_width_separator",
+                 kList,
+                 {"-w", "2", "-W", "LIST", "--separator", "\u200B"},
+                 "--separator: невидимый символ U+200B не допускается"},
+        WrongUse{"word_with_a_combining_mark",
+                 "кот\nко\u0301т\n",
+                 {"-w", "2", "-W", "LIST"},
+                 "строка 2: комбинируемый знак U+0301"},
         WrongUse{"word_outside_cp1251",
                  "ok\n✓\n",
                  {"-w", "2", "-W", "LIST", "-e", "cp1251"},

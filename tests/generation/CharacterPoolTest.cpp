@@ -58,8 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"OtherAlone", Choices(false, false, false, false, false, true, "#"), "#"},
         // Repeats, blanks and characters a group already holds all stay, unsorted.
         PoolCase{"OtherKeptByteForByte",
-                 Choices(true, false, true, false, false, true, "z 7 7A\x98\xB8"),
-                 kDigits + kLatinUpper + "z 7 7A\x98\xB8"}),
+                 Choices(true, false, true, false, false, true, "z 7 7A\xB8\xA0"),
+                 kDigits + kLatinUpper + "z 7 7A\xB8\xA0"},
+        // Bytes of no character one can see or type, as a settings file edited by hand brings
+        // them: the rest keeps its order and repeats.
+        PoolCase{"OtherControlBytesLeftOut",
+                 Choices(false, false, false, false, false, true,
+                         std::string("@\x1B\x07#\x7F\x98\t@\0$\x1F", 11)),
+                 "@#@$"},
+        PoolCase{"OtherOfControlBytesAlone",
+                 Choices(false, false, false, false, false, true, "\x1B\x98"), ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BuildPool, AllFiveGroupsPositions) {

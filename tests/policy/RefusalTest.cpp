@@ -148,6 +148,29 @@ INSTANTIATE_TEST_SUITE_P(
                                     r.byMinimum = true;
                                     return r;
                                 }()},
+                    // A text of control bytes gives the pool no character: it is no group.
+                    RefusedCase{"other_symbols_of_control_bytes",
+                                [] {
+                                    PasswordChoices c = Digits(5);
+                                    c.options.useOther = true;
+                                    c.options.otherSymbols = "\x1B\x07\x7F\x98";
+                                    c.minimums[CharacterGroups::kOtherSlot] = 1;
+                                    return c;
+                                },
+                                [] {
+                                    PasswordRefusal r = Expect(Reason::GroupNotChosen);
+                                    r.slot = CharacterGroups::kOtherSlot;
+                                    return r;
+                                }()},
+                    RefusedCase{"only_other_symbols_of_control_bytes",
+                                [] {
+                                    PasswordChoices c = Digits(5);
+                                    c.options.groups = {};
+                                    c.options.useOther = true;
+                                    c.options.otherSymbols = "\x1B\x98";
+                                    return c;
+                                },
+                                Expect(Reason::NoGroups)},
                     RefusedCase{"minimums_longer_than_the_password",
                                 [] {
                                     PasswordChoices c = Digits(3);
@@ -249,7 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ListCase{"one_word", "кот\n\nкот\n", WordListRefusal::Reason::TooFewWords, 0, 0, 1},
         ListCase{"tab_inside", "a\nb\tc\n", WordListRefusal::Reason::ControlCharacter, 2, U'\t', 0},
-        ListCase{"byte_98", "a\nb\n\x98\n", WordListRefusal::Reason::NoCharacterByte, 3, 0, 0}),
+        ListCase{"byte_98", "a\nb\n\x98\n", WordListRefusal::Reason::NoCharacterByte, 3, 0, 0},
+        ListCase{"zero_width_joiner", "a\nb\u200Dc\n", WordListRefusal::Reason::FormatCharacter, 2,
+                 0x200D, 0},
+        ListCase{"combining_diaeresis", "пе\u0308с\nb\n", WordListRefusal::Reason::CombiningMark, 1,
+                 0x0308, 0}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 } // namespace

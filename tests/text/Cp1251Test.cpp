@@ -75,6 +75,15 @@ TEST(Cp1251, EveryByteButThe98RoundTrips) {
     }
 }
 
+// Exactly the bytes of no character one can see or type: a password never holds them, whatever
+// a settings file carries.
+TEST(Cp1251, PasswordBytesAreAllButControlsAnd98) {
+    for (int b = 0; b < 256; ++b) {
+        const bool refused = b < 0x20 || b == 0x7F || b == 0x98;
+        EXPECT_EQ(IsPasswordByte(static_cast<char>(b)), !refused) << "byte " << b;
+    }
+}
+
 TEST(Cp1251, DecodeIntoCallersBuffer) {
     std::u16string out(3, u'#');
     DecodeCp1251("\xC0z\x98", out);

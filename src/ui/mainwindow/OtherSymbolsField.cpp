@@ -17,19 +17,6 @@
 
 namespace korvel {
 
-namespace {
-
-// Byte 0x98 has no character. Windows turns it into U+0098, a control character that its edit
-// fields draw with no mark (Qt leaves a blank the width of a space where Windows leaves none);
-// elsewhere the decoder's U+FFFD shows that something is there.
-#ifdef Q_OS_WIN
-constexpr char16_t kShownFor98 = 0x0098;
-#else
-constexpr char16_t kShownFor98 = 0xFFFD;
-#endif
-
-} // namespace
-
 OtherSymbolsField::OtherSymbolsField(QWidget* parent)
     : QLineEdit(parent), validator_(new OtherSymbolsValidator(this)) {
     setMaxLength(std::numeric_limits<int>::max());
@@ -46,26 +33,25 @@ OtherSymbolsField::OtherSymbolsField(QWidget* parent)
 }
 
 void OtherSymbolsField::SetBytes(std::string_view cp1251) {
-    std::u16string decoded = korvel::DecodeCp1251(cp1251);
-    std::replace(decoded.begin(), decoded.end(), u'\uFFFD', kShownFor98);
-    // Loaded text is shown as saved, so the validator stands aside for it.
+    std::string shown(cp1251);
+    std::erase_if(shown, [](char byte) { return !korvel::IsPasswordByte(byte); });
+    // The validator would take the whole text for new: it stands aside.
     setValidator(nullptr);
-    setText(QString::fromStdU16String(decoded));
+    setText(QString::fromStdU16String(korvel::DecodeCp1251(shown)));
     setValidator(validator_);
+    loaded_ = std::string(cp1251);
+    loadedShown_ = text();
 }
 
 std::string OtherSymbolsField::Bytes() const {
     const QString current = text();
+    // Unchanged, or edited back to what was loaded (undo): the file's bytes stay as they were.
+    if (current == loadedShown_)
+        return loaded_;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(current.size()));
-    for (const QChar c : current) {
-        if (const auto byte = korvel::EncodeCp1251Char(c.unicode()))
-            bytes.push_back(*byte);
-        else if (c == QChar::ReplacementCharacter || c.unicode() == 0x0098)
-            bytes.push_back('\x98'); // what the one unassigned byte is shown as
-        else
-            bytes.push_back('?');
-    }
+    for (const QChar c : current)
+        bytes.push_back(korvel::EncodeCp1251Char(c.unicode()).value_or('?'));
     return bytes;
 }
 

@@ -18,11 +18,13 @@ class OtherSymbolsField : public QLineEdit {
 public:
     explicit OtherSymbolsField(QWidget* parent = nullptr);
 
-    // Shows code-page-1251 bytes exactly as given, as loaded from the settings file.
+    // Code-page-1251 bytes as loaded from the settings file. The field shows the password
+    // characters among them (IsPasswordByte), which are what a pool takes of them: a control
+    // byte of a file edited by hand, or 0x98, would show as a blank or a mark that is never drawn.
     void SetBytes(std::string_view cp1251);
-    // The text as code-page-1251 bytes. What byte 0x98 is shown as (U+0098 on Windows, U+FFFD
-    // elsewhere) goes back to 0x98, so every loaded byte round-trips. Text that passed the filter
-    // has a byte for every character; anything else would become '?'.
+    // The text as code-page-1251 bytes: while the field shows what was loaded, the loaded bytes
+    // themselves, those it does not show included, so that a save gives the file back as it was.
+    // Text that passed the filter has a byte for every character; anything else would become '?'.
     std::string Bytes() const;
 
 protected:
@@ -32,6 +34,8 @@ protected:
 
 private:
     OtherSymbolsValidator* validator_;
+    std::string loaded_;  // as SetBytes was given them
+    QString loadedShown_; // what the field showed of them
 };
 
 } // namespace korvel

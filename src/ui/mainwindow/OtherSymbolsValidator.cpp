@@ -3,16 +3,15 @@
 #include "text/Cp1251.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace korvel {
 
 OtherSymbolsValidator::OtherSymbolsValidator(QObject* parent) : QValidator(parent) {}
 
 bool OtherSymbolsValidator::CanHold(QChar c) {
-    const char16_t unit = c.unicode();
-    if (unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F))
-        return false;
-    return korvel::EncodeCp1251Char(unit).has_value();
+    const std::optional<char> byte = korvel::EncodeCp1251Char(c.unicode());
+    return byte && korvel::IsPasswordByte(*byte);
 }
 
 QValidator::State OtherSymbolsValidator::validate(QString& input, int& pos) const {

@@ -7,13 +7,13 @@ namespace korvel {
 
 // Drops from newly inserted text (paste, drag and drop, insert()) every character the
 // other-symbols text cannot hold, silently, keeping the rest in order. Text the field already
-// held is left alone: a value loaded from the settings file comes back out byte for byte.
+// held is left alone.
 class OtherSymbolsValidator : public QValidator {
     Q_OBJECT
 public:
     explicit OtherSymbolsValidator(QObject* parent = nullptr);
 
-    // A character of code page 1251 that is not a control character.
+    // A character of code page 1251 whose byte may be a password character (IsPasswordByte).
     static bool CanHold(QChar c);
 
     // The text as it stood before the edit being validated; the field keeps this up to date.

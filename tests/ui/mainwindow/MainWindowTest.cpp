@@ -167,6 +167,37 @@ private slots:
         QCOMPARE(c.countField->text(), QStringLiteral("1"));
     }
 
+    // Korvel.ini edited by hand: control bytes and 0x98 in the other symbols. The field shows
+    // what a password may hold, no password holds the rest, and a save gives the file back as
+    // it was until the text is edited.
+    void handEditedOtherSymbols_neverDrawnAndKept() {
+        const QByteArray saved("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
+                               "CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+                               "Other=@\x1B#\t\x07\x7F\x98$\x1F\r\n");
+        WriteIni(saved);
+        MainWindow& w = Open();
+        const test::MainControls c(w);
+        QCOMPARE(c.otherField->text(), QStringLiteral("@#$"));
+        QTest::mouseClick(c.generateButton, Qt::LeftButton);
+        const QString batch = c.outputArea->toPlainText();
+        QCOMPARE(batch.count(u'\n'), 39);
+        QCOMPARE(batch.size(), 40 * 300 + 39);
+        for (const QChar ch : batch)
+            QVERIFY2(QStringLiteral("@#$\n").contains(ch),
+                     qPrintable(QString::number(ch.unicode())));
+        for (const QChar ch : QStringLiteral("@#$"))
+            QVERIFY(batch.contains(ch));
+        w.close();
+        QCOMPARE(ReadIni(), saved);
+
+        MainWindow& again = Open();
+        const test::MainControls edited(again);
+        edited.otherField->end(false);
+        QTest::keyClick(edited.otherField, Qt::Key_X);
+        again.close();
+        QVERIFY2(ReadIni().endsWith("Other=@#$x\r\n"), ReadIni().constData());
+    }
+
     void otherSymbolsField_followsItsBox_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("mouse click") << "click";

@@ -177,15 +177,24 @@ private slots:
         QCOMPARE(window_->beeps, 0);
     }
 
-    void loadedTextSurvivesEdits() {
+    // Bytes of no password character, as a settings file edited by hand brings them, are not
+    // shown; they stay while the text is what was loaded, so a save writes the file's bytes back.
+    // An edit gives what the field shows.
+    void loadedBytesKeptUntilEdited() {
         OtherSymbolsField* field = window_->field;
-        field->SetBytes("a\tb");
+        field->SetBytes("a\tb\x98");
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+        QCOMPARE(field->Bytes(), std::string("a\tb\x98"));
         field->end(false);
+        QTest::keyClick(field, Qt::Key_C);
+        QCOMPARE(field->Bytes(), std::string("abc"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->Bytes(), std::string("a\tb\x98"));
         QGuiApplication::clipboard()->setText(QStringLiteral("\u2603c"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Home);
         QTest::keyClick(field, Qt::Key_Delete);
-        QCOMPARE(field->Bytes(), std::string("\tbc"));
+        QCOMPARE(field->Bytes(), std::string("bc"));
     }
 
     void bytesRoundTrip_data() {
@@ -197,12 +206,11 @@ private slots:
         QTest::newRow("russian") << QByteArray("\xC0\xFF\xA8\xB8") << QStringLiteral("АяЁё");
         QTest::newRow("upper irregular")
             << QByteArray("\x80\x88\x96\xA0") << QStringLiteral("Ђ€–\u00A0");
-#ifdef Q_OS_WIN
-        // As Windows' own conversion gives it: a control character, drawn as nothing.
-        QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("a\u0098z");
-#else
-        QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("a\uFFFDz");
-#endif
+        QTest::newRow("unassigned 0x98") << QByteArray("a\x98z") << QStringLiteral("az");
+        QTest::newRow("control bytes") << QByteArray("\x1B"
+                                                     "a\x07\x7F\tz\x1F")
+                                       << QStringLiteral("az");
+        QTest::newRow("control bytes alone") << QByteArray("\x1B\x98") << QString();
         QTest::newRow("empty") << QByteArray() << QString();
     }
     void bytesRoundTrip() {
@@ -214,11 +222,9 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(field->Bytes()), bytes);
     }
 
-    // Windows draws byte 0x98 with no mark at all in an edit field; so does this field there:
-    // no more ink than the letters around it.
-    void unassignedByteDrawnAsOnWindows() {
-        if (QGuiApplication::platformName() != QLatin1String("windows"))
-            QSKIP("shown as U+FFFD away from Windows");
+    // Byte 0x98 shows no mark at all, as in Windows' edit fields: no more ink than the letters
+    // around it.
+    void unassignedByteShowsNothing() {
         OtherSymbolsField* field = window_->field;
         window_->next->setFocus();
         const auto ink = [field](std::string_view bytes) {
@@ -242,7 +248,7 @@ private slots:
         for (int b = 1; b < 256; ++b)
             all.push_back(static_cast<char>(b));
         window_->field->SetBytes(all);
-        QCOMPARE(window_->field->text().size(), 255);
+        QCOMPARE(window_->field->text().size(), 255 - 31 - 2); // C0, DEL and 0x98 not shown
         QCOMPARE(window_->field->Bytes(), all);
     }
 
