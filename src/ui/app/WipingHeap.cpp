@@ -11,7 +11,7 @@
 #include <cstdlib> // tells __GLIBC__
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                       \
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
     __has_feature(memory_sanitizer)
 #define KORVEL_FOREIGN_ALLOCATOR
 #endif
@@ -50,6 +50,8 @@ bool HasOwnMapping(void* block) {
 
 } // namespace
 
+// glibc's headers name the parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" void free(void* block) noexcept {
     if (block == nullptr)
         return;
@@ -58,6 +60,7 @@ extern "C" void free(void* block) noexcept {
     __libc_free(block);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" void* realloc(void* block, std::size_t size) noexcept {
     if (block == nullptr)
         return __libc_malloc(size);

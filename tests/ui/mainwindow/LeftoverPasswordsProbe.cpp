@@ -2,8 +2,9 @@
 // everything the process can read for the passwords of each batch: the heap, freed blocks
 // included, the stacks and every other mapping, read from /proc/self/mem. The passwords of the
 // nine earlier batches must be gone, as code-page-1251 bytes and as UTF-16 both, whole or in
-// part (twelve characters in a row); those of the last batch, which the output area still holds, must be found, which shows that the search
-// would see a leftover. Prints a count a batch; ends with 0 when no earlier password was found.
+// part (twelve characters in a row); those of the last batch, which the output area still holds,
+// must be found, which shows that the search would see a leftover. Prints a count a batch; ends
+// with 0 when no earlier password was found.
 //
 // The probe must not hold the passwords itself while it searches, or it would find its own
 // copies: it keeps each one XORed with a random mask, looks up every offset's first eight bytes,
@@ -110,12 +111,13 @@ public:
             key ^= secret_;
             if ((bloom_[Slot(key) / 64] >> (Slot(key) % 64) & 1) == 0)
                 continue;
-            auto it = std::lower_bound(runs_.begin(), runs_.end(), key,
-                                       [](const RunStart& r, std::uint64_t k) { return r.key < k; });
+            auto it =
+                std::lower_bound(runs_.begin(), runs_.end(), key,
+                                 [](const RunStart& r, std::uint64_t k) { return r.key < k; });
             for (; it != runs_.end() && it->key == key; ++it) {
                 Needle& needle = needles_[it->needle];
-                if (!needle.found && Matches(needle.masked[it->form], it->at, Run(it->form),
-                                             data + i, size - i))
+                if (!needle.found &&
+                    Matches(needle.masked[it->form], it->at, Run(it->form), data + i, size - i))
                     needle.found = true;
             }
         }
@@ -149,7 +151,8 @@ private:
     std::uint64_t Unmasked8(const std::vector<std::uint8_t>& masked, std::size_t at) const {
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < 8; ++i) {
-            const auto byte = static_cast<std::uint8_t>(masked[at + i] ^ mask_[(at + i) % mask_.size()]);
+            const auto byte =
+                static_cast<std::uint8_t>(masked[at + i] ^ mask_[(at + i) % mask_.size()]);
             value |= std::uint64_t{byte} << (8 * i);
         }
         return value;
@@ -165,8 +168,8 @@ private:
         if (length > size)
             return false;
         for (std::size_t i = 0; i < length; ++i) {
-            if (data[i] != static_cast<std::uint8_t>(masked[at + i] ^
-                                                      mask_[(at + i) % mask_.size()]))
+            if (data[i] !=
+                static_cast<std::uint8_t>(masked[at + i] ^ mask_[(at + i) % mask_.size()]))
                 return false;
         }
         return true;
