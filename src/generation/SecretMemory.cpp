@@ -66,4 +66,23 @@ void WipeSecret(void* data, std::size_t size) {
     sodium_memzero(data, size);
 }
 
+void LockSecret(void* data, std::size_t size) {
+    if (size == 0)
+        return;
+#ifndef _WIN32
+    // The limit a process without privileges has. A privileged one could lock more, but the
+    // largest batches would then pin hundreds of MB, and locking them costs time.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_MEMLOCK, &limit) != 0 ||
+        (limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur))
+        return;
+#endif
+    (void)sodium_mlock(data, size);
+}
+
+void UnlockSecret(void* data, std::size_t size) {
+    if (size != 0)
+        (void)sodium_munlock(data, size); // wipes first, whether the lock was taken or not
+}
+
 } // namespace korvel

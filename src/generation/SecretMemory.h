@@ -19,4 +19,15 @@ void DisableCoreDumps();
 // leave out as a store to memory that is never read again.
 void WipeSecret(void* data, std::size_t size);
 
+// Keeps the pages that hold `size` bytes at `data` in memory, out of the swap file, while they
+// hold passwords. Done only where no privilege is needed (within RLIMIT_MEMLOCK, also for a
+// process that could lock more; on Windows within the working set the process may lock); where
+// the system refuses, the pages stay as they were and nothing is reported: the passwords are
+// still wiped, only not kept from swap.
+void LockSecret(void* data, std::size_t size);
+
+// Wipes the bytes, as WipeSecret does, and releases the lock LockSecret took on their pages
+// (on all of each page: locks of other data sharing a page are not counted).
+void UnlockSecret(void* data, std::size_t size);
+
 } // namespace korvel

@@ -288,12 +288,14 @@ void MainWindow::Generate() {
         std::string batch;
         try {
             batch = GenerateBatch(options, pool, *source_);
+            LockSecret(batch.data(), batch.size());
             text = DisplayText(batch);
+            LockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
             made = true;
         } catch (const std::bad_alloc&) {
             // The estimate was short: still nothing has been replaced.
         }
-        WipeSecret(batch.data(), batch.size());
+        UnlockSecret(batch.data(), batch.size());
     }
     if (!made) {
         ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
@@ -303,7 +305,7 @@ void MainWindow::Generate() {
     outputArea_->ShowBatch(text);
     // The output area keeps its own copy; this one is wiped unless it is that copy.
     if (text.isDetached())
-        WipeSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+        UnlockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     outputArea_->setFocus(Qt::OtherFocusReason);
 }
 
