@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // Bytes -> text -> bytes: every byte but the unassigned 0x98 comes back.
-    const std::u16string text = korvel::DecodeCp1251(bytes);
+    const std::u16string text = korvel::decodeCp1251(bytes);
     if (text.size() != bytes.size())
         std::abort();
-    const auto back = korvel::EncodeCp1251(text);
+    const auto back = korvel::encodeCp1251(text);
     const bool unassigned = bytes.find('\x98') != std::string_view::npos;
     if (unassigned ? back.has_value() : back != std::string(bytes))
         std::abort();
@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text -> bytes -> text: a text the code page holds comes back unit for unit.
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * 2);
-    const auto encoded = korvel::EncodeCp1251(units);
+    const auto encoded = korvel::encodeCp1251(units);
     if (encoded) {
-        if (korvel::DecodeCp1251(*encoded) != units)
+        if (korvel::decodeCp1251(*encoded) != units)
             std::abort();
     } else {
         bool someRefused = false;
         for (const char16_t unit : units)
-            someRefused = someRefused || !korvel::EncodeCp1251Char(unit);
+            someRefused = someRefused || !korvel::encodeCp1251Char(unit);
         if (!someRefused)
             std::abort();
     }

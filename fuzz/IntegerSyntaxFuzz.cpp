@@ -10,14 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto value = korvel::ParseInteger(text);
+    const auto value = korvel::parseInteger(text);
     if (!value)
         return 0;
     // Whatever reads as a number must read the same from the decimal text a save writes.
-    if (korvel::ParseInteger(std::to_string(*value)) != value)
+    if (korvel::parseInteger(std::to_string(*value)) != value)
         std::abort();
     // Leading blanks never change the number.
-    if (korvel::ParseInteger(" " + std::string(text)) != value)
+    if (korvel::parseInteger(" " + std::string(text)) != value)
         std::abort();
     return 0;
 }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int pos = static_cast<int>(std::min<qsizetype>(units[1], input.size()));
 
     korvel::OtherSymbolsValidator validator;
-    validator.SetPreviousText(previous);
+    validator.setPreviousText(previous);
     const QString edited = input;
     if (validator.validate(input, pos) != QValidator::Acceptable)
         std::abort();
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.left(head) != edited.left(head))
         std::abort();
     // An edit that only brought characters it may hold is left alone.
-    if (std::all_of(edited.begin(), edited.end(), korvel::OtherSymbolsValidator::CanHold) &&
+    if (std::all_of(edited.begin(), edited.end(), korvel::OtherSymbolsValidator::canHold) &&
         input != edited)
         std::abort();
     // Validating the result again changes nothing.
-    validator.SetPreviousText(input);
+    validator.setPreviousText(input);
     QString again = input;
     int againPos = pos;
     validator.validate(again, againPos);

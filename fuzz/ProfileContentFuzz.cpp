@@ -18,7 +18,7 @@ namespace {
 
 // The file as the units its lines are made of: bytes, or UTF-16 units after the mark (an odd
 // last byte left out).
-std::vector<unsigned> Units(std::string_view bytes, bool utf16) {
+std::vector<unsigned> units(std::string_view bytes, bool utf16) {
     std::vector<unsigned> units;
     if (!utf16) {
         for (const char c : bytes)
@@ -31,7 +31,7 @@ std::vector<unsigned> Units(std::string_view bytes, bool utf16) {
     return units;
 }
 
-bool IsBreak(unsigned unit) {
+bool isBreak(unsigned unit) {
     return unit == '\r' || unit == '\n';
 }
 
@@ -40,30 +40,30 @@ bool IsBreak(unsigned unit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const korvel::ProfileContent content(bytes);
-    if (content.Bytes() != bytes)
+    if (content.bytes() != bytes)
         std::abort();
 
-    constexpr std::array<std::string_view, 4> keys{"CB_S", "KSimv", "Other", ""};
-    std::array<std::optional<std::string>, keys.size()> before;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        before[i] = content.Find("Option", keys[i]);
+    constexpr std::array<std::string_view, 4> kEys{"CB_S", "KSimv", "Other", ""};
+    std::array<std::optional<std::string>, kEys.size()> before;
+    for (std::size_t i = 0; i < kEys.size(); ++i)
+        before[i] = content.find("Option", kEys[i]);
 
     // Code page 1251 throughout: Russian, the byte without a character, blanks that need quotes.
     const std::string value = " \"=;'\xB9\x98\xFF\xE0 ";
     korvel::ProfileContent changed(bytes);
-    changed.Set("Option", "KSimv", value);
-    const std::string after = changed.Bytes();
+    changed.set("Option", "KSimv", value);
+    const std::string after = changed.bytes();
     const korvel::ProfileContent reread(after);
-    if (reread.Utf16() != content.Utf16() || reread.Find("Option", "KSimv") != value)
+    if (reread.utf16() != content.utf16() || reread.find("Option", "KSimv") != value)
         std::abort();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] != "KSimv" && reread.Find("Option", keys[i]) != before[i])
+    for (std::size_t i = 0; i < kEys.size(); ++i) {
+        if (kEys[i] != "KSimv" && reread.find("Option", kEys[i]) != before[i])
             std::abort();
     }
 
     // What the change took away lies inside one line: no line break but its own, at its end.
-    const std::vector<unsigned> old = Units(bytes, content.Utf16());
-    const std::vector<unsigned> now = Units(after, content.Utf16());
+    const std::vector<unsigned> old = units(bytes, content.utf16());
+    const std::vector<unsigned> now = units(after, content.utf16());
     const std::size_t shorter = std::min(old.size(), now.size());
     std::size_t prefix = 0;
     while (prefix < shorter && old[prefix] == now[prefix])
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end > prefix && old[end - 1] == '\r')
         --end;
     if (std::any_of(old.begin() + static_cast<std::ptrdiff_t>(prefix),
-                    old.begin() + static_cast<std::ptrdiff_t>(end), IsBreak))
+                    old.begin() + static_cast<std::ptrdiff_t>(end), isBreak))
         std::abort();
     // An odd last byte of a UTF-16 file stays last.
-    if (content.Utf16() && bytes.size() % 2 != 0 && after.back() != bytes.back())
+    if (content.utf16() && bytes.size() % 2 != 0 && after.back() != bytes.back())
         std::abort();
     return 0;
 }

@@ -24,31 +24,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view content =
         split == std::string_view::npos ? std::string_view() : input.substr(split + (raw ? 0 : 1));
 
-    if (!korvel::ProfileCanStore(value)) {
+    if (!korvel::profileCanStore(value)) {
         if (value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos)
             std::abort();
         return 0;
     }
     // Quoted exactly when the read would otherwise change it.
-    const std::string quoted = korvel::QuoteProfileValue(value);
+    const std::string quoted = korvel::quoteProfileValue(value);
     if (quoted != value && quoted != "\"" + value + "\"")
         std::abort();
 
-    constexpr std::array<std::string_view, 4> keys{"CB_S", "KSimv", "CB_O", "Other"};
-    std::array<std::optional<std::string>, keys.size()> before;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        before[i] = korvel::FindProfileValue(content, "Option", keys[i]);
+    constexpr std::array<std::string_view, 4> kEys{"CB_S", "KSimv", "CB_O", "Other"};
+    std::array<std::optional<std::string>, kEys.size()> before;
+    for (std::size_t i = 0; i < kEys.size(); ++i)
+        before[i] = korvel::findProfileValue(content, "Option", kEys[i]);
 
-    const std::string changed = korvel::SetProfileValue(content, "Option", "Other", value);
+    const std::string changed = korvel::setProfileValue(content, "Option", "Other", value);
     // A NUL inside the file's own text ends a value where it stands; the value written has none.
-    if (korvel::FindProfileValue(changed, "Option", "Other") != value)
+    if (korvel::findProfileValue(changed, "Option", "Other") != value)
         std::abort();
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        if (korvel::FindProfileValue(changed, "Option", keys[i]) != before[i])
+    for (std::size_t i = 0; i + 1 < kEys.size(); ++i) {
+        if (korvel::findProfileValue(changed, "Option", kEys[i]) != before[i])
             std::abort();
     }
     // Writing the same value again changes nothing.
-    if (korvel::SetProfileValue(changed, "Option", "Other", value) != changed)
+    if (korvel::setProfileValue(changed, "Option", "Other", value) != changed)
         std::abort();
     return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzz entry for the file read path: the bytes as Korvel.ini, loaded by LoadSettings into a
+// Fuzz entry for the file read path: the bytes as Korvel.ini, loaded by loadSettings into a
 // stand-in for the window's controls, as a start of the program would.
 
 #include "settings/SettingsStore.h"
@@ -17,24 +17,24 @@
 
 namespace {
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+const std::filesystem::path& folder() {
+    static const std::filesystem::path kFolder = [] {
         std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("korvel-fuzz-load-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
     // Registered after the path exists, so it runs before the path is destroyed.
-    static const bool removedAtExit = std::atexit([] {
-                                          std::error_code ec;
-                                          std::filesystem::remove_all(Folder(), ec);
-                                      }) == 0;
-    (void)removedAtExit;
-    return folder;
+    static const bool kRemovedAtExit = std::atexit([] {
+                                           std::error_code ec;
+                                           std::filesystem::remove_all(folder(), ec);
+                                       }) == 0;
+    (void)kRemovedAtExit;
+    return kFolder;
 }
 
-bool InRange(const std::string& count) {
-    const auto value = korvel::ParseInteger(count);
+bool inRange(const std::string& count) {
+    const auto value = korvel::parseInteger(count);
     return value && *value >= 1 && *value <= 1024;
 }
 
@@ -42,7 +42,7 @@ bool InRange(const std::string& count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::filesystem::path path = korvel::SettingsPathIn(Folder());
+    const std::filesystem::path path = korvel::iniPathInFolder(folder());
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -50,22 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     korvel::test::FakeControls controls;
     const korvel::test::Choices start = controls.choices;
-    korvel::LoadSettings(korvel::ProfileFile(path), controls);
+    korvel::loadSettings(korvel::ProfileFile(path), controls);
     const korvel::test::Choices& loaded = controls.choices;
 
     // Nothing is loaded unless the file asks for it; then the counts are brought into range and
     // the other-symbols text is set at most once, and only with its box ticked.
     if (!loaded.saveOnExit && loaded != start)
         std::abort();
-    if (loaded.saveOnExit && (!InRange(loaded.passwordLength) || !InRange(loaded.passwordCount)))
+    if (loaded.saveOnExit && (!inRange(loaded.passwordLength) || !inRange(loaded.passwordCount)))
         std::abort();
     if (controls.otherTextSets > (loaded.useOther ? 1 : 0))
         std::abort();
     // One read gives what reading key by key gives.
     const korvel::ProfileFile file(path);
-    if (loaded.saveOnExit != file.ReadFlag("Option", "CB_S", false))
+    if (loaded.saveOnExit != file.readFlag("Option", "CB_S", false))
         std::abort();
-    if (loaded.useOther && loaded.otherSymbols != file.ReadText("Option", "Other", ""))
+    if (loaded.useOther && loaded.otherSymbols != file.readText("Option", "Other", ""))
         std::abort();
     return 0;
 }

@@ -46,7 +46,7 @@ struct Timing {
     double bestMs = 0;
 };
 
-Timing Measure(int runs, const std::function<double()>& work) {
+Timing measure(int runs, const std::function<double()>& work) {
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(runs));
     for (int i = 0; i < runs; ++i)
@@ -55,11 +55,11 @@ Timing Measure(int runs, const std::function<double()>& work) {
     return {ms[ms.size() / 2], ms.front()};
 }
 
-double Since(Clock::time_point start) {
+double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-korvel::Options Pool(bool russian, std::int32_t length, std::int32_t count) {
+korvel::Options pool(bool russian, std::int32_t length, std::int32_t count) {
     korvel::Options options;
     options.groups = {true, true, true, russian, russian};
     options.passwordLength = length;
@@ -77,7 +77,7 @@ struct ChildRun {
 
 // Runs the program with standard output on /dev/null: the time from start to end as the caller
 // sees it, and the child's own peak memory.
-ChildRun RunToNull(const std::string& program, const std::vector<std::string>& args) {
+ChildRun runToNull(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -96,7 +96,7 @@ ChildRun RunToNull(const std::string& program, const std::vector<std::string>& a
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        run.ms = Since(start);
+        run.ms = since(start);
         run.peakKb = usage.ru_maxrss;
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -104,9 +104,9 @@ ChildRun RunToNull(const std::string& program, const std::vector<std::string>& a
     return run;
 }
 
-Timing MeasureChild(int runs, const std::string& program, const std::vector<std::string>& args) {
-    return Measure(runs, [&] {
-        const ChildRun run = RunToNull(program, args);
+Timing measureChild(int runs, const std::string& program, const std::vector<std::string>& args) {
+    return measure(runs, [&] {
+        const ChildRun run = runToNull(program, args);
         if (!run.ok) {
             std::fprintf(stderr, "%s failed\n", program.c_str());
             std::exit(1);
@@ -115,9 +115,9 @@ Timing MeasureChild(int runs, const std::string& program, const std::vector<std:
     });
 }
 
-Timing MeasureKernel(int runs, std::size_t bytes) {
+Timing measureKernel(int runs, std::size_t bytes) {
     std::vector<unsigned char> buffer(bytes);
-    return Measure(runs, [&] {
+    return measure(runs, [&] {
         const auto start = Clock::now();
         std::size_t done = 0;
         while (done < buffer.size()) {
@@ -125,11 +125,11 @@ Timing MeasureKernel(int runs, std::size_t bytes) {
             if (got > 0)
                 done += static_cast<std::size_t>(got);
         }
-        return Since(start);
+        return since(start);
     });
 }
 
-std::string FindInPath(const char* name) {
+std::string findInPath(const char* name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     std::size_t at = 0;
@@ -144,38 +144,38 @@ std::string FindInPath(const char* name) {
     return {};
 }
 
-Timing MeasureCore(int runs, const korvel::Options& options, korvel::SecureRandom& source,
+Timing measureCore(int runs, const korvel::Options& options, korvel::SecureRandom& source,
                    unsigned& checksum) {
-    const std::string pool = korvel::BuildPool(options);
-    return Measure(runs, [&] {
+    const std::string pool = korvel::buildPool(options);
+    return measure(runs, [&] {
         const auto start = Clock::now();
-        const std::string text = korvel::GenerateBatch(options, pool, source);
+        const std::string text = korvel::generateBatch(options, pool, source);
         checksum += static_cast<unsigned char>(text[7]);
-        return Since(start);
+        return since(start);
     });
 }
 
-void Size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing startup,
+void size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing startup,
           korvel::SecureRandom& source, unsigned& checksum) {
     const std::string n = std::to_string(side);
     const auto chars = static_cast<double>(side) * side;
     std::printf("%d x %d (%.0f characters):\n", side, side, chars);
 
-    const Timing kernel = MeasureKernel(runs, static_cast<std::size_t>(chars));
+    const Timing kernel = measureKernel(runs, static_cast<std::size_t>(chars));
     std::printf("  getrandom() of the same byte count  %9.2f ms  (best %.2f)\n", kernel.medianMs,
                 kernel.bestMs);
 
-    const Timing latinCore = MeasureCore(runs, Pool(false, side, side), source, checksum);
-    const Timing latin = MeasureChild(runs, KORVEL_CLI_PATH, {"-dlu", "-L", n, "-c", n});
+    const Timing latinCore = measureCore(runs, pool(false, side, side), source, checksum);
+    const Timing latin = measureChild(runs, KORVEL_CLI_PATH, {"-dlu", "-L", n, "-c", n});
     std::printf("  core in-process, 62 characters      %9.2f ms  (best %.2f)\n", latinCore.medianMs,
                 latinCore.bestMs);
     std::printf("  korvel-cli -dlu                     %9.2f ms  (best %.2f)\n", latin.medianMs,
                 latin.bestMs);
 
-    const Timing allCore = MeasureCore(runs, Pool(true, side, side), source, checksum);
-    const Timing all = MeasureChild(runs, KORVEL_CLI_PATH, {"-dlurR", "-L", n, "-c", n});
+    const Timing allCore = measureCore(runs, pool(true, side, side), source, checksum);
+    const Timing all = measureChild(runs, KORVEL_CLI_PATH, {"-dlurR", "-L", n, "-c", n});
     const Timing all1251 =
-        MeasureChild(runs, KORVEL_CLI_PATH, {"-dlurR", "-e", "cp1251", "-L", n, "-c", n});
+        measureChild(runs, KORVEL_CLI_PATH, {"-dlurR", "-e", "cp1251", "-L", n, "-c", n});
     std::printf("  core in-process, 126 characters     %9.2f ms  (best %.2f)\n", allCore.medianMs,
                 allCore.bestMs);
     std::printf("  korvel-cli -dlurR (UTF-8)           %9.2f ms  (best %.2f)\n", all.medianMs,
@@ -185,7 +185,7 @@ void Size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing st
 
     Timing peer{};
     if (!pwgen.empty()) {
-        peer = MeasureChild(pwgenRuns, pwgen, {"-s", "-1", n, n});
+        peer = measureChild(pwgenRuns, pwgen, {"-s", "-1", n, n});
         std::printf("  pwgen -s -1 (62 characters)         %9.2f ms  (best %.2f, %d run%s)\n",
                     peer.medianMs, peer.bestMs, pwgenRuns, pwgenRuns == 1 ? "" : "s");
     }
@@ -208,7 +208,7 @@ void Size(int side, int runs, int pwgenRuns, const std::string& pwgen, Timing st
                 latin.medianMs / kernel.medianMs);
 }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -217,7 +217,7 @@ double Median(std::vector<double> values) {
 // the UTF-8 batch of both Russian groups against the Latin one, character for character (both
 // have 9999 x 9999). The programs take turns run by run, so that a busy moment of the machine
 // falls on all of them alike, and each ratio is the median of the runs' own ratios.
-void Limit(int runs) {
+void limit(int runs) {
     constexpr std::uint64_t kSide = 9999;
     const std::string n = std::to_string(kSide);
     const std::string bytes = std::to_string(kSide * (kSide + 1)); // -dlu: 9999 and LF a line
@@ -227,7 +227,7 @@ void Limit(int runs) {
     std::vector<double> stream, latin, russian, cp1251;
     std::vector<double> latinToStream, russianToLatin, cp1251ToLatin;
     const auto once = [](const std::string& program, const std::vector<std::string>& args) {
-        const ChildRun run = RunToNull(program, args);
+        const ChildRun run = runToNull(program, args);
         if (!run.ok) {
             std::fprintf(stderr, "%s failed\n", program.c_str());
             std::exit(1);
@@ -251,24 +251,24 @@ void Limit(int runs) {
     }
     std::printf("9999 x 9999 at the limit (medians of %d runs taken in turn; korvel-cli selects on "
                 "the %s path here):\n",
-                runs, korvel::SelectionPathName(korvel::FastestSelectionPath()));
+                runs, korvel::selectionPathName(korvel::fastestSelectionPath()));
     std::printf("  key stream alone, %s bytes (bench_keystream) %8.2f ms\n", bytes.c_str(),
-                Median(stream));
-    std::printf("  korvel-cli -dlu                                   %8.2f ms\n", Median(latin));
-    std::printf("  korvel-cli -dlurR (UTF-8)                         %8.2f ms\n", Median(russian));
-    std::printf("  korvel-cli -dlurR -e cp1251                       %8.2f ms\n", Median(cp1251));
+                median(stream));
+    std::printf("  korvel-cli -dlu                                   %8.2f ms\n", median(latin));
+    std::printf("  korvel-cli -dlurR (UTF-8)                         %8.2f ms\n", median(russian));
+    std::printf("  korvel-cli -dlurR -e cp1251                       %8.2f ms\n", median(cp1251));
     std::printf("  korvel-cli -dlu / key stream                      %8.2f x   (goal <= 1.35 x)\n",
-                Median(latinToStream));
+                median(latinToStream));
     std::printf("  -dlurR UTF-8 / -dlu, per character                %8.2f x   (goal <= 1.25 x)\n",
-                Median(russianToLatin));
+                median(russianToLatin));
     std::printf("  -dlurR cp1251 / -dlu, per character               %8.2f x\n\n",
-                Median(cp1251ToLatin));
+                median(cp1251ToLatin));
 }
 
 // Drops what it is given, as /dev/null does.
 class NullSink : public korvel::OutputSink {
 public:
-    korvel::WriteResult Write(std::string_view bytes) override {
+    korvel::WriteResult write(std::string_view bytes) override {
         written += bytes.size();
         return {};
     }
@@ -278,18 +278,18 @@ public:
 // The same in-process, for every selection path this processor runs: korvel-cli's stream of
 // 9999 x 9999 into a sink that drops it, against the key stream alone filling as many bytes in
 // the source's own stretches of 16 KiB, and the UTF-8 Russian batch against the Latin one.
-void Paths(int runs) {
+void paths(int runs) {
     constexpr std::uint64_t kSide = 9999;
     korvel::StreamShape shape;
     shape.count = kSide;
     shape.length = kSide;
-    const korvel::Options latin = Pool(false, 0, 0);
-    const korvel::Options russian = Pool(true, 0, 0);
-    const std::string latinPool = korvel::BuildPool(latin);
-    const std::string russianPool = korvel::BuildPool(russian);
+    const korvel::Options latin = pool(false, 0, 0);
+    const korvel::Options russian = pool(true, 0, 0);
+    const std::string latinPool = korvel::buildPool(latin);
+    const std::string russianPool = korvel::buildPool(russian);
     // No minimums: every drawn password is kept.
     const korvel::CharacterGroups latinGroups(latin);
-    const korvel::GroupMinimums none(latinGroups, std::vector<std::uint32_t>(latinGroups.Count()));
+    const korvel::GroupMinimums none(latinGroups, std::vector<std::uint32_t>(latinGroups.count()));
 
     std::array<unsigned char, crypto_stream_chacha20_KEYBYTES> key{};
     randombytes_buf(key.data(), key.size());
@@ -301,7 +301,7 @@ void Paths(int runs) {
             ++nonce[0];
             crypto_stream_chacha20(stretch.data(), stretch.size(), nonce.data(), key.data());
         }
-        return Since(start);
+        return since(start);
     };
 
     std::printf("In-process, 9999 x 9999 into a sink that drops it (medians of %d runs taken in "
@@ -312,8 +312,8 @@ void Paths(int runs) {
     for (const korvel::SelectionPath path :
          {korvel::SelectionPath::Scalar, korvel::SelectionPath::Avx2,
           korvel::SelectionPath::Avx512}) {
-        if (!korvel::Supports(path)) {
-            std::printf("  %-8s (not on this processor)\n", korvel::SelectionPathName(path));
+        if (!korvel::supports(path)) {
+            std::printf("  %-8s (not on this processor)\n", korvel::selectionPathName(path));
             continue;
         }
         korvel::SecureRandom source(path);
@@ -321,8 +321,8 @@ void Paths(int runs) {
             korvel::PasswordStream passwords(pool, none, shape);
             NullSink sink;
             const auto start = Clock::now();
-            passwords.Run(source, sink);
-            return Since(start);
+            passwords.run(source, sink);
+            return since(start);
         };
         std::vector<double> latinMs, russianMs, toStream, perCharacter;
         for (int run = -1; run < runs; ++run) {
@@ -336,27 +336,27 @@ void Paths(int runs) {
             toStream.push_back(l / k);
             perCharacter.push_back(r / l);
         }
-        std::printf("  %-8s %10.2f %12.2f x %12.2f %16.2f x\n", korvel::SelectionPathName(path),
-                    Median(latinMs), Median(toStream), Median(russianMs), Median(perCharacter));
+        std::printf("  %-8s %10.2f %12.2f x %12.2f %16.2f x\n", korvel::selectionPathName(path),
+                    median(latinMs), median(toStream), median(russianMs), median(perCharacter));
     }
     std::printf("\n");
 }
 
-void Stream(const std::vector<std::string>& args, const char* what) {
-    const ChildRun run = RunToNull(KORVEL_CLI_PATH, args);
+void stream(const std::vector<std::string>& args, const char* what) {
+    const ChildRun run = runToNull(KORVEL_CLI_PATH, args);
     std::printf("  %-44s %8.0f ms  peak %5.1f MB%s\n", what, run.ms,
                 static_cast<double>(run.peakKb) / 1024.0, run.ok ? "" : "  FAILED");
 }
 
 // The share of drawn passwords that korvel-cli keeps for these options, as it works it out.
-double AcceptedShare(const std::vector<std::string>& args) {
-    const korvel::CliRequest request = korvel::ParseCommandLine(args);
+double acceptedShare(const std::vector<std::string>& args) {
+    const korvel::CliRequest request = korvel::parseCommandLine(args);
     korvel::Options options;
     options.groups = request.groups;
     options.useOther = request.other.has_value();
     options.otherSymbols = request.other.value_or(std::string());
     const korvel::PasswordPlan plan(request, options);
-    return static_cast<double>(plan.Law().accepted);
+    return static_cast<double>(plan.law().accepted);
 }
 
 struct Case {
@@ -371,7 +371,7 @@ struct Case {
 // 256 for n characters (8 for 62, 20 for 59, 26 for 46), so each is also set beside a plain
 // --other pool of the same size. --min redraws whole passwords; "per password drawn" takes
 // that out by the share of drawn passwords kept, which korvel-cli itself works out.
-void OptionCosts(int runs) {
+void optionCosts(int runs) {
     const std::string other59 = "0123456789abcdefghijklmnopqrstuvwABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const std::string other46 = other59.substr(0, 46);
     struct Shape {
@@ -394,7 +394,7 @@ void OptionCosts(int runs) {
             c.args.insert(c.args.end(), {"-L", shape.length, "-c", shape.count});
         for (int run = 0; run < runs; ++run) {
             for (Case& c : cases) {
-                const ChildRun child = RunToNull(KORVEL_CLI_PATH, c.args);
+                const ChildRun child = runToNull(KORVEL_CLI_PATH, c.args);
                 if (!child.ok) {
                     std::fprintf(stderr, "korvel-cli %s failed\n", c.what);
                     std::exit(1);
@@ -416,7 +416,7 @@ void OptionCosts(int runs) {
                     shape.name, runs);
         for (const Case& c : cases) {
             std::vector<std::string> args = c.args;
-            const double kept = AcceptedShare(args);
+            const double kept = acceptedShare(args);
             const double m = median(c.ms);
             std::printf("  %-28s %8.1f ms (%7.1f)  %5.2f x (%4.2f)", c.what, m, best(c.ms),
                         m / plain, best(c.ms) / plainBest);
@@ -447,18 +447,18 @@ int main(int argc, char** argv) {
 #if defined(__linux__)
     const auto start = Clock::now();
     if (argc > 1 && std::strcmp(argv[1], "limit") == 0) {
-        Limit(7);
-        Paths(5);
+        limit(7);
+        paths(5);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "options") == 0) {
-        OptionCosts(15);
-        std::printf("Whole run %.1f s\n", Since(start) / 1000);
+        optionCosts(15);
+        std::printf("Whole run %.1f s\n", since(start) / 1000);
         return 0;
     }
     korvel::SecureRandom source;
     unsigned checksum = 0;
-    const std::string pwgen = FindInPath("pwgen");
+    const std::string pwgen = findInPath("pwgen");
     std::printf("korvel-cli: %s\npwgen: %s\n", KORVEL_CLI_PATH,
                 pwgen.empty() ? "not found (scripts/deps.sh test installs it)" : pwgen.c_str());
     std::printf("Every program writes to /dev/null; times are start to end as the caller sees "
@@ -472,29 +472,29 @@ int main(int argc, char** argv) {
         "10^9 characters in one stream (peak memory: the child's getrusage ru_maxrss, "
         "which\ncannot be below this benchmark's own %.1f MB at the start; goal < 16 MB):\n",
         static_cast<double>(self.ru_maxrss) / 1024.0);
-    Stream({"-d", "-L", "1", "-c", "1"}, "1 password of 1 character, for comparison");
-    Stream({"-dlu", "-L", "10", "-c", "100000000"}, "-dlu, 10^8 passwords of 10");
-    Stream({"-dlurR", "-L", "1000", "-c", "1000000"}, "-dlurR (UTF-8), 10^6 passwords of 1000");
-    Stream({"-dlurR", "-L", "1000000", "-c", "1000"}, "-dlurR (UTF-8), 1000 passwords of 10^6");
-    Stream({"-dr", "-g", "-L", "8", "-c", "125000000"}, "-dr --every-group, 1.25*10^8 of 8");
+    stream({"-d", "-L", "1", "-c", "1"}, "1 password of 1 character, for comparison");
+    stream({"-dlu", "-L", "10", "-c", "100000000"}, "-dlu, 10^8 passwords of 10");
+    stream({"-dlurR", "-L", "1000", "-c", "1000000"}, "-dlurR (UTF-8), 10^6 passwords of 1000");
+    stream({"-dlurR", "-L", "1000000", "-c", "1000"}, "-dlurR (UTF-8), 1000 passwords of 10^6");
+    stream({"-dr", "-g", "-L", "8", "-c", "125000000"}, "-dr --every-group, 1.25*10^8 of 8");
     std::printf("\n");
 
-    Limit(5);
-    Paths(5);
+    limit(5);
+    paths(5);
 
-    const Timing startup = MeasureChild(41, KORVEL_CLI_PATH, {"-d", "-L", "1", "-c", "1"});
-    const std::string doNothing = FindInPath("true");
-    const Timing floor = MeasureChild(41, doNothing, {});
+    const Timing startup = measureChild(41, KORVEL_CLI_PATH, {"-d", "-L", "1", "-c", "1"});
+    const std::string doNothing = findInPath("true");
+    const Timing floor = measureChild(41, doNothing, {});
     std::printf("Start-up and end of korvel-cli with one character: %.2f ms (best %.2f)\n",
                 startup.medianMs, startup.bestMs);
     std::printf("  the same for %s, a program that does nothing: %.2f ms (best %.2f)\n\n",
                 doNothing.c_str(), floor.medianMs, floor.bestMs);
 
-    Size(1024, 41, 5, pwgen, startup, source, checksum);
-    Size(9999, 5, 1, pwgen, startup, source, checksum);
-    OptionCosts(9);
+    size(1024, 41, 5, pwgen, startup, source, checksum);
+    size(9999, 5, 1, pwgen, startup, source, checksum);
+    optionCosts(9);
 
-    std::printf("\nWhole run %.1f s (checksum %u)\n", Since(start) / 1000, checksum);
+    std::printf("\nWhole run %.1f s (checksum %u)\n", since(start) / 1000, checksum);
 #else
     (void)argc;
     (void)argv;

@@ -32,7 +32,7 @@ struct Timing {
     double bestMs;
 };
 
-Timing Measure(int runs, const std::function<void()>& work) {
+Timing measure(int runs, const std::function<void()>& work) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
@@ -45,7 +45,7 @@ Timing Measure(int runs, const std::function<void()>& work) {
 
 // The kernel's generator filling one byte per character: the least any secure batch could cost
 // if it asked the kernel for all its randomness.
-void KernelFill(std::vector<unsigned char>& buffer) {
+void kernelFill(std::vector<unsigned char>& buffer) {
 #if defined(__linux__)
     std::size_t done = 0;
     while (done < buffer.size()) {
@@ -58,7 +58,7 @@ void KernelFill(std::vector<unsigned char>& buffer) {
 #endif
 }
 
-const char* KernelName() {
+const char* kernelName() {
 #if defined(__linux__)
     return "getrandom()";
 #else
@@ -68,7 +68,7 @@ const char* KernelName() {
 
 #if defined(__linux__)
 // Kilobytes from /proc/self/status ("VmHWM" is the peak resident size, "VmRSS" the current).
-std::optional<long> StatusKb(const char* field) {
+std::optional<long> statusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::size_t len = std::strlen(field);
@@ -80,7 +80,7 @@ std::optional<long> StatusKb(const char* field) {
 }
 
 // Starts the peak over from the current resident size.
-bool ResetPeak() {
+bool resetPeak() {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     clear.flush();
@@ -88,7 +88,7 @@ bool ResetPeak() {
 }
 #endif
 
-korvel::Options AllGroups(std::int32_t kstrok, std::int32_t ksimv) {
+korvel::Options allGroups(std::int32_t kstrok, std::int32_t ksimv) {
     korvel::Options options;
     options.groups.fill(true);
     options.passwordCount = kstrok;
@@ -96,7 +96,7 @@ korvel::Options AllGroups(std::int32_t kstrok, std::int32_t ksimv) {
     return options;
 }
 
-double Mb(double bytes) {
+double mb(double bytes) {
     return bytes / 1e6;
 }
 
@@ -105,9 +105,9 @@ double Mb(double bytes) {
 int main() {
     const auto start = Clock::now();
     korvel::SecureRandom source;
-    const korvel::Options small = AllGroups(1024, 1024);
-    const korvel::Options large = AllGroups(9999, 9999);
-    const std::string pool = korvel::BuildPool(small);
+    const korvel::Options small = allGroups(1024, 1024);
+    const korvel::Options large = allGroups(9999, 9999);
+    const std::string pool = korvel::buildPool(small);
     unsigned checksum = 0; // keeps the work from being optimised away
 
     std::printf("Pool: %zu characters (digits, a-z, A-Z, Russian lower and upper case)\n\n",
@@ -119,47 +119,47 @@ int main() {
     const double largeBytes = largeChars + 2.0 * 9998.0;
 #if defined(__linux__)
     {
-        const bool reset = ResetPeak();
-        const long before = StatusKb("VmRSS").value_or(0);
-        std::string text = korvel::GenerateBatch(large, pool, source);
+        const bool reset = resetPeak();
+        const long before = statusKb("VmRSS").value_or(0);
+        std::string text = korvel::generateBatch(large, pool, source);
         checksum += static_cast<unsigned char>(text[text.size() / 2]);
-        const long peak = StatusKb("VmHWM").value_or(0);
+        const long peak = statusKb("VmHWM").value_or(0);
         const double extra = (peak - before) * 1024.0;
         std::printf("9999 x 9999 batch, peak memory: %.1f MB above the %.1f MB the process held "
                     "before%s\n",
-                    Mb(extra), Mb(before * 1024.0),
+                    mb(extra), mb(before * 1024.0),
                     reset ? "" : " (peak could not be reset: figure includes earlier work)");
         std::printf("  output text %.1f MB; peak / output = %.3f   (goal <= 1.5)\n\n",
-                    Mb(largeBytes), extra / largeBytes);
+                    mb(largeBytes), extra / largeBytes);
     }
 #else
     std::printf("Peak memory: measured on Linux only.\n\n");
 #endif
 
     std::vector<unsigned char> kernelSmall(1024 * 1024);
-    const Timing limitSmall = Measure(50, [&] {
-        KernelFill(kernelSmall);
+    const Timing limitSmall = measure(50, [&] {
+        kernelFill(kernelSmall);
         checksum += kernelSmall[7];
     });
-    const Timing batchSmall = Measure(50, [&] {
-        const std::string text = korvel::GenerateBatch(small, pool, source);
+    const Timing batchSmall = measure(50, [&] {
+        const std::string text = korvel::generateBatch(small, pool, source);
         checksum += static_cast<unsigned char>(text[7]);
     });
-    const Timing batchLarge = Measure(5, [&] {
-        const std::string text = korvel::GenerateBatch(large, pool, source);
+    const Timing batchLarge = measure(5, [&] {
+        const std::string text = korvel::generateBatch(large, pool, source);
         checksum += static_cast<unsigned char>(text[7]);
     });
     Timing limitLarge{};
     {
         std::vector<unsigned char> kernelLarge(static_cast<std::size_t>(largeChars));
-        limitLarge = Measure(3, [&] {
-            KernelFill(kernelLarge);
+        limitLarge = measure(3, [&] {
+            kernelFill(kernelLarge);
             checksum += kernelLarge[7];
         });
     }
 
     const double smallChars = 1024.0 * 1024.0;
-    std::printf("Kernel limit, %s filling one byte per character (median, best):\n", KernelName());
+    std::printf("Kernel limit, %s filling one byte per character (median, best):\n", kernelName());
     std::printf("  1 MiB:        %8.2f ms  %8.2f ms   %.2f GB/s\n", limitSmall.medianMs,
                 limitSmall.bestMs, smallChars / limitSmall.medianMs / 1e6);
     std::printf("  %.0f B: %8.2f ms  %8.2f ms   %.2f GB/s\n\n", largeChars, limitLarge.medianMs,

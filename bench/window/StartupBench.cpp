@@ -6,8 +6,8 @@
 
 #include "StartupBench.h"
 
+#include "ui/app/Application.h"
 #include "ui/app/ApplicationWindow.h"
-#include "ui/app/KorvelApplication.h"
 #include "ui/app/Startup.h"
 #include "ui/mainwindow/MainWindow.h"
 
@@ -35,7 +35,7 @@ namespace {
 constexpr char kChildFlag[] = "--startup-child";
 
 // Returns once the window is on the screen (exposed), so the first paint is counted.
-void WaitUntilShown(QWidget& window) {
+void waitUntilShown(QWidget& window) {
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QCoreApplication::processEvents();
@@ -47,7 +47,7 @@ struct Start {
 };
 
 // The processor time of every child that has ended and been waited for so far.
-double ChildrenCpuMs() {
+double childrenCpuMs() {
 #if defined(Q_OS_UNIX)
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -61,8 +61,8 @@ double ChildrenCpuMs() {
 }
 
 // One start of the named child.
-Start StartOnce(const QString& which) {
-    const double cpuBefore = ChildrenCpuMs();
+Start startOnce(const QString& which) {
+    const double cpuBefore = childrenCpuMs();
     QProcess child;
     QElapsedTimer timer;
     timer.start();
@@ -74,26 +74,26 @@ Start StartOnce(const QString& which) {
     Start start;
     start.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (cpuBefore >= 0)
-        start.cpuMs = ChildrenCpuMs() - cpuBefore;
+        start.cpuMs = childrenCpuMs() - cpuBefore;
     return start;
 }
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() || values.front() < 0 ? -1 : values[values.size() / 2];
 }
 
 } // namespace
 
-bool IsStartupChild(int argc, char** argv) {
+bool isStartupChild(int argc, char** argv) {
     return argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0;
 }
 
-int RunStartupChild(int argc, char** argv) {
+int runStartupChild(int argc, char** argv) {
     if (std::strcmp(argv[2], "korvel") == 0) {
-        KorvelApplication app(argc, argv);
-        const auto windows = StartKorvel();
-        WaitUntilShown(*windows->Main());
+        Application app(argc, argv);
+        const auto windows = startApplication();
+        waitUntilShown(*windows->main());
         return 0;
     }
     QApplication app(argc, argv);
@@ -104,20 +104,20 @@ int RunStartupChild(int argc, char** argv) {
     QLabel text(QStringLiteral("Korvel"), &window);
     text.setVisible(std::strcmp(argv[2], "minimal-text") == 0);
     window.show();
-    WaitUntilShown(window);
+    waitUntilShown(window);
     return 0;
 }
 
-void MeasureStartup(bool quick) {
+void measureStartup(bool quick) {
     const int runs = quick ? 5 : 21;
     // The three take turns, so a busy moment of the machine falls on all of them alike; each
     // ratio is the median of the rounds' own ratios.
     std::vector<double> emptyMs, labelMs, korvelMs, emptyCpu, labelCpu, korvelCpu;
     std::vector<double> toEmpty, toLabel, cpuToLabel;
     for (int run = 0; run < runs; ++run) {
-        const Start empty = StartOnce(QStringLiteral("minimal"));
-        const Start label = StartOnce(QStringLiteral("minimal-text"));
-        const Start korvel = StartOnce(QStringLiteral("korvel"));
+        const Start empty = startOnce(QStringLiteral("minimal"));
+        const Start label = startOnce(QStringLiteral("minimal-text"));
+        const Start korvel = startOnce(QStringLiteral("korvel"));
         if (empty.ms < 0 || label.ms < 0 || korvel.ms < 0)
             return;
         emptyMs.push_back(empty.ms);
@@ -134,12 +134,12 @@ void MeasureStartup(bool quick) {
     std::printf("\nStart-up to the first shown window, a fresh process each (%s, medians of %d)\n",
                 qPrintable(QGuiApplication::platformName()), runs);
     std::printf("%-30s %10s %16s\n", "program", "ms", "processor ms");
-    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, empty", Median(emptyMs),
-                Median(emptyCpu));
-    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, one label", Median(labelMs),
-                Median(labelCpu));
-    std::printf("%-30s %10.1f %16.1f\n", "Korvel", Median(korvelMs), Median(korvelCpu));
-    std::printf("%-30s %10.2f\n", "Korvel / empty window", Median(toEmpty));
+    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, empty", median(emptyMs),
+                median(emptyCpu));
+    std::printf("%-30s %10.1f %16.1f\n", "minimal Qt window, one label", median(labelMs),
+                median(labelCpu));
+    std::printf("%-30s %10.1f %16.1f\n", "Korvel", median(korvelMs), median(korvelCpu));
+    std::printf("%-30s %10.2f\n", "Korvel / empty window", median(toEmpty));
     std::printf("%-30s %10.2f %16.2f  (goal: 1.2 or less)\n", "Korvel / window with a label",
-                Median(toLabel), cpuToLabel.empty() ? -1.0 : Median(cpuToLabel));
+                median(toLabel), cpuToLabel.empty() ? -1.0 : median(cpuToLabel));
 }

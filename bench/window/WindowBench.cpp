@@ -52,17 +52,17 @@ struct Timing {
     double bestMs = 0;
 };
 
-Timing Summarise(std::vector<double> ms) {
+Timing summarise(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.front()};
 }
 
-double ElapsedMs(const QElapsedTimer& timer) {
+double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 // The window's font and the output area's size, so that layout and paint cost what they will.
-QFont WindowFont() {
+QFont windowFont() {
     QFont font(QStringLiteral("Liberation Mono"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(13);
@@ -73,14 +73,14 @@ constexpr int kAreaHeight = 166;
 
 // A batch as Generate makes it: the secure source over all five character groups, decoded
 // from the code page and with "\n" between the passwords, as the window hands it over.
-QString MakeBatch(int lines, int chars) {
+QString makeBatch(int lines, int chars) {
     korvel::Options options;
     options.groups.fill(true);
     options.passwordCount = lines;
     options.passwordLength = chars;
     korvel::SecureRandom source;
-    const std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
-    const std::u16string text = korvel::DecodeCp1251(bytes);
+    const std::string bytes = korvel::generateBatch(options, korvel::buildPool(options), source);
+    const std::u16string text = korvel::decodeCp1251(bytes);
     QString batch = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     batch.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return batch;
@@ -100,7 +100,7 @@ protected:
 };
 
 // Waits up to five seconds for the window system to show the widget's window.
-bool WaitExposed(QWidget& widget) {
+bool waitExposed(QWidget& widget) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 5000) {
@@ -133,7 +133,7 @@ struct Contender {
 // shown at the area's size, and each set is followed by processEvents(), which lays out and
 // paints what is in view. They take turns run by run, each replacing the same batch it already
 // holds, as a second press of Generate does.
-void MeasureShowBatch(bool quick) {
+void measureShowBatch(bool quick) {
     std::vector<BatchSize> sizes = {{10, 5, 201}, {20, 5, 201}, {1024, 1024, 31}};
     if (!quick)
         sizes.push_back({9999, 9999, 7});
@@ -148,18 +148,18 @@ void MeasureShowBatch(bool quick) {
     dressed.setPalette(area.palette());
 
     Contender contenders[] = {
-        {"area", &area, [&](const QString& text) { area.ShowBatch(text); }, {}, {}},
+        {"area", &area, [&](const QString& text) { area.showBatch(text); }, {}, {}},
         {"bare", &bare, [&](const QString& text) { bare.setPlainText(text); }, {}, {}},
         {"dressed", &dressed, [&](const QString& text) { dressed.setPlainText(text); }, {}, {}},
     };
     int x = 0;
     for (Contender& contender : contenders) {
-        contender.edit->setFont(WindowFont());
+        contender.edit->setFont(windowFont());
         contender.edit->resize(kAreaWidth, kAreaHeight);
         contender.edit->move(x, 0);
         x += kAreaWidth + 40;
         contender.edit->show();
-        if (!WaitExposed(*contender.edit))
+        if (!waitExposed(*contender.edit))
             std::printf("  (%s: window not exposed, paints may be skipped)\n", contender.name);
         contender.edit->viewport()->installEventFilter(&contender.paints);
     }
@@ -172,7 +172,7 @@ void MeasureShowBatch(bool quick) {
     std::printf("  %-12s %4s %18s %18s %18s %10s %13s\n", "batch", "runs", "area", "bare",
                 "dressed", "area/bare", "area/dressed");
     for (const BatchSize& size : sizes) {
-        const QString text = MakeBatch(size.lines, size.chars);
+        const QString text = makeBatch(size.lines, size.chars);
         bool whole = true;
         for (Contender& contender : contenders) {
             contender.ms.clear();
@@ -189,7 +189,7 @@ void MeasureShowBatch(bool quick) {
                 timer.start();
                 contender.show(text);
                 QCoreApplication::processEvents();
-                const double ms = ElapsedMs(timer);
+                const double ms = elapsedMs(timer);
                 if (run >= 0)
                     contender.ms.push_back(ms);
             }
@@ -200,7 +200,7 @@ void MeasureShowBatch(bool quick) {
         char cells[std::size(contenders)][32];
         bool painted = true;
         for (std::size_t i = 0; i < std::size(contenders); ++i) {
-            timings[i] = Summarise(contenders[i].ms);
+            timings[i] = summarise(contenders[i].ms);
             std::snprintf(cells[i], sizeof cells[i], "%.3f (%.3f)", timings[i].medianMs,
                           timings[i].bestMs);
             painted = painted && contenders[i].paints.paints >= size.runs;
@@ -219,22 +219,22 @@ void MeasureShowBatch(bool quick) {
 // The design that was not taken: a QTextEdit, whose own layout centres lines of any width
 // correctly but lays out the whole document. Not run by default; the largest batch is left
 // out, as it takes about a quarter of a minute per run.
-void MeasureTextEdit(bool /*quick*/) {
+void measureTextEdit(bool /*quick*/) {
     QTextEdit edit;
     edit.setLineWrapMode(QTextEdit::NoWrap);
-    edit.setFont(WindowFont());
+    edit.setFont(windowFont());
     QTextOption option = edit.document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     edit.document()->setDefaultTextOption(option);
     edit.resize(kAreaWidth, kAreaHeight);
     edit.show();
-    WaitExposed(edit);
+    waitExposed(edit);
 
     std::printf("QTextEdit, centred, no wrap: setPlainText + processEvents(), medians in ms "
                 "(best).\n");
     const BatchSize sizes[] = {{10, 5, 51}, {1024, 1024, 7}};
     for (const BatchSize& size : sizes) {
-        const QString text = MakeBatch(size.lines, size.chars);
+        const QString text = makeBatch(size.lines, size.chars);
         std::vector<double> ms;
         for (int run = -1; run < size.runs; ++run) {
             QElapsedTimer timer;
@@ -242,9 +242,9 @@ void MeasureTextEdit(bool /*quick*/) {
             edit.setPlainText(text);
             QCoreApplication::processEvents();
             if (run >= 0)
-                ms.push_back(ElapsedMs(timer));
+                ms.push_back(elapsedMs(timer));
         }
-        const Timing timing = Summarise(ms);
+        const Timing timing = summarise(ms);
         std::printf("  %5d x %-5d %4d runs %10.3f (%.3f)\n", size.lines, size.chars, size.runs,
                     timing.medianMs, timing.bestMs);
     }
@@ -255,7 +255,7 @@ void MeasureTextEdit(bool /*quick*/) {
 // conversion, the area's one set, focus) until the text is shown and painted, against the bare
 // cost of the same work done plainly: the batch generated, decoded and set once into a plain
 // QPlainTextEdit, then painted.
-void MeasureGenerate(bool quick) {
+void measureGenerate(bool quick) {
     std::vector<BatchSize> sizes = {{10, 5, 101}, {1024, 1024, 21}};
     if (!quick)
         sizes.push_back({9999, 9999, 3});
@@ -270,15 +270,15 @@ void MeasureGenerate(bool quick) {
     auto* outputArea = window.findChild<OutputArea*>(QStringLiteral("outputArea"));
     window.move(0, 0);
     window.show();
-    if (!WaitExposed(window))
+    if (!waitExposed(window))
         std::printf("  (window not exposed, paints may be skipped)\n");
     QPlainTextEdit bare;
     bare.setLineWrapMode(QPlainTextEdit::NoWrap);
-    bare.setFont(WindowFont());
+    bare.setFont(windowFont());
     bare.resize(kAreaWidth, kAreaHeight);
     bare.move(kAreaWidth + 480, 0);
     bare.show();
-    WaitExposed(bare);
+    waitExposed(bare);
 
     std::printf("Generate: the window's Generate until shown vs generating the batch plus one\n"
                 "QPlainTextEdit::setPlainText of it, each with processEvents() for layout and\n"
@@ -291,7 +291,7 @@ void MeasureGenerate(bool quick) {
         korvel::Options options;
         options.passwordCount = size.lines;
         options.passwordLength = size.chars;
-        const std::string pool = korvel::BuildPool(options);
+        const std::string pool = korvel::buildPool(options);
         korvel::SecureRandom source;
         std::vector<double> windowMs;
         std::vector<double> bareMs;
@@ -301,23 +301,23 @@ void MeasureGenerate(bool quick) {
             timer.start();
             generateButton->click();
             QCoreApplication::processEvents();
-            const double w = ElapsedMs(timer);
+            const double w = elapsedMs(timer);
             whole = whole && outputArea->textCursor().position() == 0 &&
                     outputArea->document()->blockCount() == size.lines;
 
             timer.restart();
-            const std::string bytes = korvel::GenerateBatch(options, pool, source);
-            const std::u16string text = korvel::DecodeCp1251(bytes);
+            const std::string bytes = korvel::generateBatch(options, pool, source);
+            const std::u16string text = korvel::decodeCp1251(bytes);
             bare.setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
             QCoreApplication::processEvents();
-            const double b = ElapsedMs(timer);
+            const double b = elapsedMs(timer);
             if (run >= 0) {
                 windowMs.push_back(w);
                 bareMs.push_back(b);
             }
         }
-        const Timing w = Summarise(windowMs);
-        const Timing b = Summarise(bareMs);
+        const Timing w = summarise(windowMs);
+        const Timing b = summarise(bareMs);
         char name[32];
         char wc[32];
         char bc[32];
@@ -338,21 +338,21 @@ struct Measurement {
 };
 
 // Further measurements (a whole-window Generate, start-up) join this list.
-const std::vector<Measurement>& Measurements() {
-    static const std::vector<Measurement> list = {
-        {"showbatch", MeasureShowBatch, true},
-        {"generate", MeasureGenerate, true},
-        {"startup", MeasureStartup, true},
-        {"textedit", MeasureTextEdit, false},
+const std::vector<Measurement>& measurements() {
+    static const std::vector<Measurement> kList = {
+        {"showbatch", measureShowBatch, true},
+        {"generate", measureGenerate, true},
+        {"startup", measureStartup, true},
+        {"textedit", measureTextEdit, false},
     };
-    return list;
+    return kList;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (IsStartupChild(argc, argv))
-        return RunStartupChild(argc, argv);
+    if (isStartupChild(argc, argv))
+        return runStartupChild(argc, argv);
     QApplication app(argc, argv);
     bool quick = false;
     QStringList wanted;
@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     std::printf("Platform: %s (Qt %s)\n\n", qPrintable(QGuiApplication::platformName()),
                 qVersion());
     int ran = 0;
-    for (const Measurement& measurement : Measurements()) {
+    for (const Measurement& measurement : measurements()) {
         const bool named = wanted.contains(QLatin1String(measurement.name));
         if (wanted.isEmpty() ? !measurement.byDefault : !named)
             continue;
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
     }
     if (ran == 0) {
         std::printf("No such measurement. Known:");
-        for (const Measurement& measurement : Measurements())
+        for (const Measurement& measurement : measurements())
             std::printf(" %s", measurement.name);
         std::printf("\n");
         return EXIT_FAILURE;

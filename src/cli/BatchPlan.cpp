@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-std::unique_ptr<BatchPlan> MakeBatchPlan(const CliRequest& request, const Options& options) {
+std::unique_ptr<BatchPlan> makeBatchPlan(const CliRequest& request, const Options& options) {
     if (request.words)
         return std::make_unique<PassphrasePlan>(
             request, request.count.value_or(static_cast<std::uint64_t>(options.passwordCount)));

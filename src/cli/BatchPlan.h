@@ -19,14 +19,14 @@ public:
     BatchPlan& operator=(const BatchPlan&) = delete;
 
     // The Shannon entropy of one line written, in bits.
-    virtual double EntropyBits() const = 0;
+    virtual double entropyBits() const = 0;
     // Reseeds the source once and writes every line; stops at the first write that fails.
-    virtual WriteResult Run(RandomSource& source, OutputSink& sink) = 0;
+    virtual WriteResult run(RandomSource& source, OutputSink& sink) = 0;
 };
 
 // Passphrases when --words is given, passwords otherwise. options: the choices after the
 // settings file; the request's own choices are laid over them. Throws UsageError for anything
 // that cannot be made, so a wrong use writes nothing.
-std::unique_ptr<BatchPlan> MakeBatchPlan(const CliRequest& request, const Options& options);
+std::unique_ptr<BatchPlan> makeBatchPlan(const CliRequest& request, const Options& options);
 
 } // namespace korvel

@@ -22,45 +22,45 @@ namespace korvel {
 
 namespace {
 
-std::string Utf8(const std::filesystem::path& path) {
+std::string utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
 }
 
-std::string Quoted(const std::filesystem::path& path) {
-    return "«" + Utf8(path) + "»";
+std::string inGuillemets(const std::filesystem::path& path) {
+    return "«" + utf8(path) + "»";
 }
 
 // The choices of the window's settings file, read by the window's own rules. A file named on
 // the command line must be there; the default one may be missing, as it is before the window's
 // first save, and then the first-start choices stand. Either is read through one descriptor that
 // is looked at first, so a FIFO or a huge file in its place neither blocks nor fills the memory.
-Options LoadChoices(const SettingsFile& file, bool named, Options options) {
+Options loadChoices(const SettingsFile& file, bool named, Options options) {
     const std::filesystem::path& path = file.path;
     if (path.empty())
         throw UsageError("--settings: не удалось найти файл настроек окна (ни папку программы, ни "
                          "папку настроек пользователя); укажите файл: --settings=ФАЙЛ");
-    const FileBytes read = ReadFileBytes(path, kMaxWholeFileSize, file.ownership);
-    if (read.error == FileRefusal::too_large)
-        throw UsageError("--settings: файл " + Quoted(path) + " больше " +
+    const FileBytes read = readFileBytes(path, kMaxWholeFileSize, file.ownership);
+    if (read.error == FileRefusal::TooLarge)
+        throw UsageError("--settings: файл " + inGuillemets(path) + " больше " +
                          std::to_string(kMaxWholeFileSize >> 20) +
                          " МБ - это не файл настроек окна");
     if (named && read.error) {
         if (read.error == std::errc::no_such_file_or_directory ||
             read.error == std::errc::not_a_directory)
-            throw UsageError("--settings: нет файла " + Quoted(path));
+            throw UsageError("--settings: нет файла " + inGuillemets(path));
         if (read.error == std::errc::operation_not_permitted)
-            throw UsageError("--settings: " + Quoted(path) + " - не файл");
-        throw UsageError("--settings: не удаётся прочитать файл " + Quoted(path));
+            throw UsageError("--settings: " + inGuillemets(path) + " - не файл");
+        throw UsageError("--settings: не удаётся прочитать файл " + inGuillemets(path));
     }
     // The window's own file that is missing, unreadable or not the user's alone gives the
     // first-start choices, as it does in the window.
     CliControls controls(std::move(options));
-    LoadSettings(ProfileSnapshot(read.error ? std::string() : read.bytes), controls);
-    return controls.Chosen();
+    loadSettings(ProfileSnapshot(read.error ? std::string() : read.bytes), controls);
+    return controls.chosen();
 }
 
-std::string FailureText(int error) {
+std::string failureText(int error) {
     switch (error) {
     case ENOSPC:
         return "нет места на устройстве";
@@ -75,7 +75,7 @@ std::string FailureText(int error) {
     }
 }
 
-std::string Bits(double bits) {
+std::string bitsText(double bits) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "%.2f", bits);
     return text.data();
@@ -87,9 +87,9 @@ CliApp::CliApp(RandomSource& source, OutputSink& out, std::ostream& err,
                SettingsPath defaultSettings)
     : source_(source), out_(out), err_(err), defaultSettings_(std::move(defaultSettings)) {}
 
-int CliApp::Run(std::span<const std::string> args) {
+int CliApp::run(std::span<const std::string> args) {
     try {
-        return Generate(args);
+        return generate(args);
     } catch (const UsageError& e) {
         err_ << "korvel-cli: " << e.what() << "\nСправка: korvel-cli --help\n";
         return kWrongUse;
@@ -102,19 +102,19 @@ int CliApp::Run(std::span<const std::string> args) {
     }
 }
 
-int CliApp::Generate(std::span<const std::string> args) {
-    const CliRequest request = ParseCommandLine(args);
+int CliApp::generate(std::span<const std::string> args) {
+    const CliRequest request = parseCommandLine(args);
     if (request.help)
-        return Finish(out_.Write(CliHelpText()));
+        return finish(out_.write(cliHelpText()));
     if (request.version)
-        return Finish(out_.Write(CliVersionText()));
+        return finish(out_.write(cliVersionText()));
 
     // The window's first-start choices, then its settings file, then what the command line
     // names.
     Options options;
     if (request.useSettings) {
         const bool named = request.settingsFile.has_value();
-        options = LoadChoices(named ? *request.settingsFile : defaultSettings_(), named,
+        options = loadChoices(named ? *request.settingsFile : defaultSettings_(), named,
                               std::move(options));
     }
     if (request.groupsGiven) {
@@ -122,10 +122,10 @@ int CliApp::Generate(std::span<const std::string> args) {
         options.useOther = request.other.has_value();
         options.otherSymbols = request.other.value_or(std::string());
     }
-    const std::unique_ptr<BatchPlan> plan = MakeBatchPlan(request, options);
+    const std::unique_ptr<BatchPlan> plan = makeBatchPlan(request, options);
     if (request.entropy) {
-        const double bits = plan->EntropyBits();
-        err_ << "Стойкость одного пароля: " << Bits(bits) << " бит\n";
+        const double bits = plan->entropyBits();
+        err_ << "Стойкость одного пароля: " << bitsText(bits) << " бит\n";
         err_.flush();
         // The line was asked for: lost, it fails the run as lost passwords do, and none are
         // made. There is nowhere left to say so.
@@ -133,10 +133,10 @@ int CliApp::Generate(std::span<const std::string> args) {
             return kOutputFailed;
     }
 
-    return Finish(plan->Run(source_, out_));
+    return finish(plan->run(source_, out_));
 }
 
-int CliApp::Finish(const WriteResult& result) {
+int CliApp::finish(const WriteResult& result) {
     switch (result.kind) {
     case WriteResult::Kind::Written:
         return 0;
@@ -145,7 +145,7 @@ int CliApp::Finish(const WriteResult& result) {
     case WriteResult::Kind::Failed:
         break;
     }
-    err_ << "korvel-cli: не удалось записать пароли: " << FailureText(result.error) << "\n";
+    err_ << "korvel-cli: не удалось записать пароли: " << failureText(result.error) << "\n";
     return kOutputFailed;
 }
 

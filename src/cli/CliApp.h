@@ -28,11 +28,11 @@ public:
     CliApp(RandomSource& source, OutputSink& out, std::ostream& err, SettingsPath defaultSettings);
 
     // 0, kOutputFailed, kWrongUse or kPipeClosed.
-    int Run(std::span<const std::string> args);
+    int run(std::span<const std::string> args);
 
 private:
-    int Generate(std::span<const std::string> args);
-    int Finish(const WriteResult& result);
+    int generate(std::span<const std::string> args);
+    int finish(const WriteResult& result);
 
     RandomSource& source_;
     OutputSink& out_;

@@ -6,7 +6,7 @@ namespace korvel {
 
 namespace {
 
-template <typename SomeOptions> auto& Box(SomeOptions& options, Flag flag) {
+template <typename SomeOptions> auto& box(SomeOptions& options, Flag flag) {
     switch (flag) {
     case Flag::UseOther:
         return options.useOther;
@@ -18,35 +18,35 @@ template <typename SomeOptions> auto& Box(SomeOptions& options, Flag flag) {
     }
 }
 
-std::int32_t& Number(Options& options, Count count) {
+std::int32_t& number(Options& options, Count count) {
     return count == Count::PasswordLength ? options.passwordLength : options.passwordCount;
 }
 
 } // namespace
 
-bool CliControls::Checked(Flag flag) const {
-    return Box(options_, flag);
+bool CliControls::checked(Flag flag) const {
+    return box(options_, flag);
 }
 
-void CliControls::SetChecked(Flag flag, bool checked) {
-    Box(options_, flag) = checked;
+void CliControls::setChecked(Flag flag, bool checked) {
+    box(options_, flag) = checked;
 }
 
-std::string CliControls::OtherText() const {
+std::string CliControls::otherText() const {
     return options_.otherSymbols;
 }
 
-void CliControls::SetOtherText(std::string_view text) {
+void CliControls::setOtherText(std::string_view text) {
     options_.otherSymbols = std::string(text);
 }
 
-std::int32_t CliControls::CountValue(Count count) const {
+std::int32_t CliControls::countValue(Count count) const {
     return count == Count::PasswordLength ? options_.passwordLength : options_.passwordCount;
 }
 
-void CliControls::SetCountValue(Count count, std::int32_t value) {
+void CliControls::setCountValue(Count count, std::int32_t value) {
     // The window's count fields hold 1..1024; a stored number outside comes back clamped.
-    Number(options_, count) = std::clamp<std::int32_t>(value, 1, 1024);
+    number(options_, count) = std::clamp<std::int32_t>(value, 1, 1024);
 }
 
 } // namespace korvel

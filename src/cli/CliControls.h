@@ -16,14 +16,14 @@ class CliControls : public OptionControls {
 public:
     explicit CliControls(Options start) : options_(std::move(start)) {}
 
-    const Options& Chosen() const { return options_; }
+    const Options& chosen() const { return options_; }
 
-    bool Checked(Flag flag) const override;
-    void SetChecked(Flag flag, bool checked) override;
-    std::string OtherText() const override;
-    void SetOtherText(std::string_view text) override;
-    std::int32_t CountValue(Count count) const override;
-    void SetCountValue(Count count, std::int32_t value) override;
+    bool checked(Flag flag) const override;
+    void setChecked(Flag flag, bool checked) override;
+    std::string otherText() const override;
+    void setOtherText(std::string_view text) override;
+    std::int32_t countValue(Count count) const override;
+    void setCountValue(Count count, std::int32_t value) override;
 
 private:
     Options options_;

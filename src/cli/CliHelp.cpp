@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-std::string_view CliHelpText() {
+std::string_view cliHelpText() {
     return "Использование: korvel-cli [КЛЮЧИ]\n"
            "Печатает пароли Korvel по одному в строке.\n"
            "\n"
@@ -83,7 +83,7 @@ std::string_view CliHelpText() {
            "  korvel-cli -w 5 -W слова.txt --separator ' ' --entropy\n";
 }
 
-std::string_view CliVersionText() {
+std::string_view cliVersionText() {
     return "korvel-cli " KORVEL_VERSION "\n";
 }
 

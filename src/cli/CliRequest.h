@@ -40,7 +40,7 @@ struct CliRequest {
     // Characters taken out of the pool: code-page-1251 bytes of every --exclude given.
     std::optional<std::string> exclude;
     bool noSimilar = false;
-    // --min, indexed by CharacterGroups' slots (GroupOptionNames names them): the group table's
+    // --min, indexed by CharacterGroups' kinds (GroupOptionNames names them): the group table's
     // index, then the other symbols.
     std::array<std::optional<std::uint32_t>, kCharacterGroupCount + 1> minimums{};
 

@@ -54,7 +54,7 @@ constexpr std::string_view kLengthExpects = "целое число от 1 до 1
 constexpr std::string_view kCountExpects = "целое число от 1 до 18446744073709551615";
 constexpr std::string_view kMinExpects = "ГРУППА=N, где ГРУППА - d, l, u, r, R или o, а N - целое "
                                          "число от 0 до 100";
-static_assert(GroupMinimums::kMost == 100, "kMinExpects names the largest minimum");
+static_assert(GroupMinimums::kLargestMinimum == 100, "kMinExpects names the largest minimum");
 constexpr std::string_view kWordsExpects = "целое число от 1 до 1000";
 static_assert(kMaxWords == 1000, "kWordsExpects names the most words");
 
@@ -83,10 +83,10 @@ const auto kOptions = [] {
     std::array<Option, kCharacterGroupCount + kPlainOptions.size()> all{};
     std::size_t at = 0;
     for (const CharacterGroupInfo& info : kCharacterGroups) {
-        const std::size_t slot = IndexOf(info.group);
+        const std::size_t kind = indexOf(info.group);
         all[at++] = {Id::Group,
-                     GroupOptionNames::OptionOfSlot(slot),
-                     GroupOptionNames::KeyOfSlot(slot),
+                     GroupOptionNames::optionOfKind(kind),
+                     GroupOptionNames::keyOfKind(kind),
                      Takes::Nothing,
                      {},
                      info.group};
@@ -96,21 +96,21 @@ const auto kOptions = [] {
     return all;
 }();
 
-std::string Quoted(std::string_view text) {
+std::string inGuillemets(std::string_view text) {
     return "«" + std::string(text) + "»";
 }
 
-std::string Name(const Option& option) {
+std::string optionName(const Option& option) {
     return "--" + std::string(option.longName);
 }
 
-[[noreturn]] void Refuse(const Option& option, std::string_view value) {
-    throw UsageError(Name(option) + ": ожидается " + std::string(option.expects) + ", а не " +
-                     Quoted(value));
+[[noreturn]] void refuse(const Option& option, std::string_view value) {
+    throw UsageError(optionName(option) + ": ожидается " + std::string(option.expects) + ", а не " +
+                     inGuillemets(value));
 }
 
 // Decimal digits only: a sign, a blank or a fraction is a mistake worth telling.
-std::optional<std::uint64_t> ParseWhole(std::string_view text) {
+std::optional<std::uint64_t> parseWhole(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     std::uint64_t value = 0;
@@ -125,17 +125,17 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text) {
     return value;
 }
 
-std::u32string Decoded(const Option& option, std::string_view utf8) {
-    std::optional<std::u32string> text = DecodeUtf8(utf8);
+std::u32string decoded(const Option& option, std::string_view utf8) {
+    std::optional<std::u32string> text = decodeUtf8(utf8);
     if (!text)
-        throw UsageError(Name(option) + ": текст не в кодировке UTF-8");
+        throw UsageError(optionName(option) + ": текст не в кодировке UTF-8");
     return std::move(*text);
 }
 
-void RefuseControls(const Option& option, std::u32string_view text) {
+void refuseControls(const Option& option, std::u32string_view text) {
     for (const char32_t cp : text)
-        if (IsControlCharacter(cp))
-            throw UsageError(Name(option) + ": управляющий символ " + CodePointName(cp) +
+        if (isControlCharacter(cp))
+            throw UsageError(optionName(option) + ": управляющий символ " + codePointName(cp) +
                              " не допускается");
 }
 
@@ -143,21 +143,22 @@ void RefuseControls(const Option& option, std::u32string_view text) {
 // makes "a-b" of "a\u200B-b"), and a combining mark, which changes the character before it ("е"
 // and U+0308 read as "ё"). With passwordCharacters, a character that may stand in a password
 // is let pass: the soft hyphen is one of the other symbols, and so one to leave out.
-void RefuseInvisible(const Option& option, std::u32string_view text, bool passwordCharacters) {
+void refuseInvisible(const Option& option, std::u32string_view text, bool passwordCharacters) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t cp = text[i];
-        if (passwordCharacters && cp <= 0xFFFF && EncodeCp1251Char(static_cast<char16_t>(cp)))
+        if (passwordCharacters && cp <= 0xFFFF && encodeCp1251Char(static_cast<char16_t>(cp)))
             continue;
-        if (IsFormatCharacter(cp))
-            throw UsageError(Name(option) + ": невидимый символ " + CodePointName(cp) +
+        if (isFormatCharacter(cp))
+            throw UsageError(optionName(option) + ": невидимый символ " + codePointName(cp) +
                              " не допускается: с ним текст читается не так, как задан");
-        if (IsCombiningMark(cp)) {
+        if (isCombiningMark(cp)) {
             std::string after;
             if (i > 0) {
-                AppendUtf8(text[i - 1], after);
-                after = " после " + Quoted(after);
+                appendUtf8(text[i - 1], after);
+                after = " после " + inGuillemets(after);
             }
-            throw UsageError(Name(option) + ": комбинируемый знак " + CodePointName(cp) + after +
+            throw UsageError(optionName(option) + ": комбинируемый знак " + codePointName(cp) +
+                             after +
                              " не допускается: он сливается с символом перед ним, и текст "
                              "читается не так, как задан");
         }
@@ -166,50 +167,50 @@ void RefuseInvisible(const Option& option, std::u32string_view text, bool passwo
 
 // The other-symbols text as the window's field holds it: characters of code page 1251 that are
 // not control characters, repeats kept (they weigh).
-std::string OtherBytes(const Option& option, std::string_view utf8) {
-    RefuseControls(option, Decoded(option, utf8));
+std::string otherBytes(const Option& option, std::string_view utf8) {
+    refuseControls(option, decoded(option, utf8));
     // Decoded has refused any text that is not UTF-8.
-    Cp1251Conversion text = *Utf8ToCp1251(utf8);
+    Cp1251Conversion text = *utf8ToCp1251(utf8);
     if (const std::optional<Unmappable> lacking = text.unmappable) {
         std::string shown;
-        AppendUtf8(lacking->codePoint, shown);
-        throw UsageError(Name(option) + ": символа " + Quoted(shown) + " (" +
-                         CodePointName(lacking->codePoint) + ") нет в кодовой странице 1251");
+        appendUtf8(lacking->codePoint, shown);
+        throw UsageError(optionName(option) + ": символа " + inGuillemets(shown) + " (" +
+                         codePointName(lacking->codePoint) + ") нет в кодовой странице 1251");
     }
     return std::move(text.bytes);
 }
 
 // The code-page bytes of the characters to leave out. One the code page cannot hold is never in a
 // password anyway, so it is let pass: a site's list of refused characters may well have some.
-std::string ExcludedBytes(const Option& option, std::string_view utf8) {
-    const std::u32string text = Decoded(option, utf8);
-    RefuseInvisible(option, text, true);
+std::string excludedBytes(const Option& option, std::string_view utf8) {
+    const std::u32string text = decoded(option, utf8);
+    refuseInvisible(option, text, true);
     std::string bytes;
     for (const char32_t cp : text) {
         if (cp > 0xFFFF)
             continue;
-        if (const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp)))
+        if (const std::optional<char> byte = encodeCp1251Char(static_cast<char16_t>(cp)))
             bytes.push_back(*byte);
     }
     return bytes;
 }
 
 // "d=2": a group's key, then how many of its characters a password holds at least.
-void ReadMinimum(const Option& option, std::string_view value, CliRequest& request) {
+void readMinimum(const Option& option, std::string_view value, CliRequest& request) {
     if (value.size() < 3 || value[1] != '=')
-        Refuse(option, value);
-    const std::optional<std::size_t> slot = GroupOptionNames::SlotOfKey(value[0]);
-    const std::optional<std::uint64_t> n = ParseWhole(value.substr(2));
-    if (!slot || !n || *n > GroupMinimums::kMost)
-        Refuse(option, value);
-    request.minimums[*slot] = static_cast<std::uint32_t>(*n);
+        refuse(option, value);
+    const std::optional<std::size_t> kind = GroupOptionNames::kindOfKey(value[0]);
+    const std::optional<std::uint64_t> n = parseWhole(value.substr(2));
+    if (!kind || !n || *n > GroupMinimums::kLargestMinimum)
+        refuse(option, value);
+    request.minimums[*kind] = static_cast<std::uint32_t>(*n);
 }
 
-std::filesystem::path PathOf(std::string_view utf8) {
+std::filesystem::path pathOf(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-OutputEncoding EncodingNamed(const Option& option, std::string_view name) {
+OutputEncoding encodingNamed(const Option& option, std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -218,10 +219,10 @@ OutputEncoding EncodingNamed(const Option& option, std::string_view name) {
         return OutputEncoding::Utf8;
     if (lower == "cp1251" || lower == "windows-1251" || lower == "1251")
         return OutputEncoding::Cp1251;
-    Refuse(option, name);
+    refuse(option, name);
 }
 
-void Apply(const Option& option, std::optional<std::string_view> value, CliRequest& request) {
+void apply(const Option& option, std::optional<std::string_view> value, CliRequest& request) {
     switch (option.id) {
     case Id::Help:
         request.help = true;
@@ -230,23 +231,23 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
         request.version = true;
         return;
     case Id::Group:
-        request.groups[IndexOf(option.group)] = request.groupsGiven = true;
+        request.groups[indexOf(option.group)] = request.groupsGiven = true;
         return;
     case Id::Other:
-        request.other = OtherBytes(option, *value);
+        request.other = otherBytes(option, *value);
         request.groupsGiven = true;
         return;
     case Id::Length: {
-        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        const std::optional<std::uint64_t> n = parseWhole(*value);
         if (!n || *n < 1 || *n > kMaxPasswordLength)
-            Refuse(option, *value);
+            refuse(option, *value);
         request.length = static_cast<std::uint32_t>(*n);
         return;
     }
     case Id::Count: {
-        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        const std::optional<std::uint64_t> n = parseWhole(*value);
         if (!n || *n < 1)
-            Refuse(option, *value);
+            refuse(option, *value);
         request.count = *n;
         return;
     }
@@ -254,14 +255,14 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
         request.useSettings = true;
         if (value) {
             if (value->empty())
-                Refuse(option, *value);
-            request.settingsFile = PathOf(*value);
+                refuse(option, *value);
+            request.settingsFile = pathOf(*value);
         } else {
             request.settingsFile.reset();
         }
         return;
     case Id::Encoding:
-        request.encoding = EncodingNamed(option, *value);
+        request.encoding = encodingNamed(option, *value);
         return;
     case Id::Crlf:
         request.crlf = true;
@@ -276,55 +277,55 @@ void Apply(const Option& option, std::optional<std::string_view> value, CliReque
         request.entropy = true;
         return;
     case Id::Exclude:
-        request.exclude = request.exclude.value_or(std::string()) + ExcludedBytes(option, *value);
+        request.exclude = request.exclude.value_or(std::string()) + excludedBytes(option, *value);
         return;
     case Id::NoSimilar:
         request.noSimilar = true;
         return;
     case Id::Min:
-        ReadMinimum(option, *value, request);
+        readMinimum(option, *value, request);
         return;
     case Id::Words: {
-        const std::optional<std::uint64_t> n = ParseWhole(*value);
+        const std::optional<std::uint64_t> n = parseWhole(*value);
         if (!n || *n < 1 || *n > kMaxWords)
-            Refuse(option, *value);
+            refuse(option, *value);
         request.words = static_cast<std::uint32_t>(*n);
         return;
     }
     case Id::WordList:
         if (value->empty())
-            Refuse(option, *value);
-        request.wordList = PathOf(*value);
+            refuse(option, *value);
+        request.wordList = pathOf(*value);
         return;
     case Id::Separator: {
-        const std::u32string text = Decoded(option, *value);
-        RefuseControls(option, text);
-        RefuseInvisible(option, text, false);
+        const std::u32string text = decoded(option, *value);
+        refuseControls(option, text);
+        refuseInvisible(option, text, false);
         request.separator = std::string(*value);
         return;
     }
     }
 }
 
-bool LooksLikeOption(std::string_view arg) {
+bool looksLikeOption(std::string_view arg) {
     return arg.size() > 1 && arg.front() == '-';
 }
 
 } // namespace
 
-CliRequest ParseCommandLine(std::span<const std::string> args) {
+CliRequest parseCommandLine(std::span<const std::string> args) {
     CliRequest request;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasNext = i + 1 < args.size();
         if (arg == "--") {
             if (hasNext)
-                throw UsageError("лишний аргумент " + Quoted(args[i + 1]) +
+                throw UsageError("лишний аргумент " + inGuillemets(args[i + 1]) +
                                  ": korvel-cli принимает только ключи");
             break;
         }
-        if (!LooksLikeOption(arg))
-            throw UsageError("лишний аргумент " + Quoted(arg) +
+        if (!looksLikeOption(arg))
+            throw UsageError("лишний аргумент " + inGuillemets(arg) +
                              ": korvel-cli принимает только ключи");
 
         if (arg.starts_with("--")) {
@@ -334,29 +335,29 @@ CliRequest ParseCommandLine(std::span<const std::string> args) {
             const auto* option = std::find_if(kOptions.begin(), kOptions.end(),
                                               [&](const Option& o) { return o.longName == name; });
             if (option == kOptions.end())
-                throw UsageError("неизвестный ключ " + Quoted(arg.substr(0, equals)));
+                throw UsageError("неизвестный ключ " + inGuillemets(arg.substr(0, equals)));
             std::optional<std::string_view> value;
             if (equals != std::string_view::npos)
                 value = arg.substr(equals + 1);
             switch (option->takes) {
             case Takes::Nothing:
                 if (value)
-                    throw UsageError("ключ " + Name(*option) + " не принимает значения");
+                    throw UsageError("ключ " + optionName(*option) + " не принимает значения");
                 break;
             case Takes::Value:
                 if (!value) {
                     if (!hasNext)
-                        throw UsageError("ключу " + Name(*option) +
+                        throw UsageError("ключу " + optionName(*option) +
                                          " нужно значение: " + std::string(option->expects));
                     value = args[++i];
                 }
                 break;
             case Takes::MaybeValue:
-                if (!value && hasNext && !LooksLikeOption(args[i + 1]))
+                if (!value && hasNext && !looksLikeOption(args[i + 1]))
                     value = args[++i];
                 break;
             }
-            Apply(*option, value, request);
+            apply(*option, value, request);
             continue;
         }
 
@@ -370,22 +371,23 @@ CliRequest ParseCommandLine(std::span<const std::string> args) {
             if (option == kOptions.end()) {
                 // A letter outside ASCII is several bytes: show the whole argument then.
                 const bool ascii = static_cast<unsigned char>(letter) < 0x80;
-                throw UsageError("неизвестный ключ " +
-                                 Quoted(ascii ? std::string("-") + letter : std::string(arg)));
+                throw UsageError("неизвестный ключ " + inGuillemets(ascii
+                                                                        ? std::string("-") + letter
+                                                                        : std::string(arg)));
             }
             if (option->takes == Takes::Nothing) {
-                Apply(*option, std::nullopt, request);
+                apply(*option, std::nullopt, request);
                 continue;
             }
             std::optional<std::string_view> value;
             if (at + 1 < arg.size())
                 value = arg.substr(at + 1);
-            else if (hasNext && (option->takes == Takes::Value || !LooksLikeOption(args[i + 1])))
+            else if (hasNext && (option->takes == Takes::Value || !looksLikeOption(args[i + 1])))
                 value = args[++i];
             else if (option->takes == Takes::Value)
-                throw UsageError("ключу " + Name(*option) +
+                throw UsageError("ключу " + optionName(*option) +
                                  " нужно значение: " + std::string(option->expects));
-            Apply(*option, value, request);
+            apply(*option, value, request);
             break;
         }
     }

@@ -17,6 +17,6 @@ inline constexpr std::uint32_t kMaxWords = 1000;
 // "=" or as the next argument; short letters may be grouped (-dl) and take a value joined
 // (-L12) or as the next argument. --settings takes a file only as "--settings=FILE",
 // "-sFILE", or a next argument that does not start with "-". Throws UsageError.
-CliRequest ParseCommandLine(std::span<const std::string> args);
+CliRequest parseCommandLine(std::span<const std::string> args);
 
 } // namespace korvel

@@ -12,12 +12,12 @@
 
 namespace korvel {
 
-WriteResult FileSink::Write(std::string_view bytes) {
+WriteResult FileSink::write(std::string_view bytes) {
     // One call may take less than asked (a pipe, a signal); the rest follows in the next.
-    constexpr std::size_t kMostAtOnce = 1u << 30;
+    constexpr std::size_t kMaxBytesAtOnce = 1u << 30;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::size_t ask = std::min(bytes.size() - done, kMostAtOnce);
+        const std::size_t ask = std::min(bytes.size() - done, kMaxBytesAtOnce);
 #ifdef _WIN32
         const int wrote = _write(descriptor_, bytes.data() + done, static_cast<unsigned>(ask));
 #else

@@ -10,7 +10,7 @@ class FileSink : public OutputSink {
 public:
     explicit FileSink(int descriptor) : descriptor_(descriptor) {}
 
-    WriteResult Write(std::string_view bytes) override;
+    WriteResult write(std::string_view bytes) override;
 
 private:
     int descriptor_;

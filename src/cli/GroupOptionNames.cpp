@@ -15,7 +15,7 @@ struct Names {
 };
 
 // In the group table's order, then the other symbols.
-constexpr std::array<Names, CharacterGroups::kSlots> kNames{{
+constexpr std::array<Names, CharacterGroups::kKindCount> kNames{{
     {'d', "digits"},
     {'l', "lower"},
     {'u', "upper"},
@@ -23,23 +23,23 @@ constexpr std::array<Names, CharacterGroups::kSlots> kNames{{
     {'R', "ru-upper"},
     {'o', "other"},
 }};
-static_assert(IndexOf(CharacterGroup::RussianUpper) == 4 && CharacterGroups::kOtherSlot == 5,
+static_assert(indexOf(CharacterGroup::RussianUpper) == 4 && CharacterGroups::kOtherKind == 5,
               "kNames follows the group table");
 
 } // namespace
 
-char GroupOptionNames::KeyOfSlot(std::size_t slot) {
-    return kNames[slot].key;
+char GroupOptionNames::keyOfKind(std::size_t kind) {
+    return kNames[kind].key;
 }
 
-std::string_view GroupOptionNames::OptionOfSlot(std::size_t slot) {
-    return kNames[slot].option;
+std::string_view GroupOptionNames::optionOfKind(std::size_t kind) {
+    return kNames[kind].option;
 }
 
-std::optional<std::size_t> GroupOptionNames::SlotOfKey(char key) {
-    for (std::size_t slot = 0; slot < kNames.size(); ++slot)
-        if (kNames[slot].key == key)
-            return slot;
+std::optional<std::size_t> GroupOptionNames::kindOfKey(char key) {
+    for (std::size_t kind = 0; kind < kNames.size(); ++kind)
+        if (kNames[kind].key == key)
+            return kind;
     return std::nullopt;
 }
 

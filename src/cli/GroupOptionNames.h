@@ -6,13 +6,13 @@
 
 namespace korvel {
 
-// How korvel-cli names the character groups, by CharacterGroups' slots: the short option letter,
+// How korvel-cli names the character groups, by CharacterGroups' kinds: the short option letter,
 // which is also the group's --min key, and the long option (without the dashes).
 class GroupOptionNames {
 public:
-    static char KeyOfSlot(std::size_t slot);
-    static std::string_view OptionOfSlot(std::size_t slot);
-    static std::optional<std::size_t> SlotOfKey(char key);
+    static char keyOfKind(std::size_t kind);
+    static std::string_view optionOfKind(std::size_t kind);
+    static std::optional<std::size_t> kindOfKey(char key);
 };
 
 } // namespace korvel

@@ -16,12 +16,12 @@ namespace {
 
 using Reason = PassphraseRefusal::Reason;
 
-std::string Quoted(std::string_view text) {
+std::string inGuillemets(std::string_view text) {
     return "«" + std::string(text) + "»";
 }
 
 // What --words does not go with: the options that shape characters of a password.
-void RefuseCharacterOptions(const CliRequest& request) {
+void refuseCharacterOptions(const CliRequest& request) {
     std::string other;
     if (request.groupsGiven)
         other = "ключами групп символов и --other";
@@ -40,7 +40,7 @@ void RefuseCharacterOptions(const CliRequest& request) {
         throw UsageError("--words: фразы из слов не сочетаются с " + other);
 }
 
-std::string Message(const PassphraseRefusal& refusal) {
+std::string message(const PassphraseRefusal& refusal) {
     switch (refusal.reason) {
     case Reason::TooManyWords:
         return "--wordlist: больше 4294967295 разных слов";
@@ -48,46 +48,46 @@ std::string Message(const PassphraseRefusal& refusal) {
         return "--separator: без разделителя фразы из разных слов могут совпасть "
                "(«на»+«бор» и «набор»); нужен символ, которого нет ни в одном слове";
     case Reason::SeparatorInWords:
-        return "--separator: каждый символ разделителя " + Quoted(refusal.text) +
-               " есть и в словах (например, в " + Quoted(refusal.example) +
+        return "--separator: каждый символ разделителя " + inGuillemets(refusal.text) +
+               " есть и в словах (например, в " + inGuillemets(refusal.example) +
                "), так что фразы из разных слов могут совпасть; нужен разделитель с "
                "символом, которого нет ни в одном слове";
     case Reason::NotInCodePage: {
         std::string shown;
-        AppendUtf8(refusal.codePoint, shown);
+        appendUtf8(refusal.codePoint, shown);
         return "--encoding cp1251: в " +
                std::string(refusal.inSeparator ? "разделителе" : "слове") + " " +
-               Quoted(refusal.text) + " символ " + Quoted(shown) + " (" +
-               CodePointName(refusal.codePoint) + "), которого нет в кодовой странице 1251";
+               inGuillemets(refusal.text) + " символ " + inGuillemets(shown) + " (" +
+               codePointName(refusal.codePoint) + "), которого нет в кодовой странице 1251";
     }
     }
     return {};
 }
 
-PassphrasePolicy Settled(const CliRequest& request, std::uint64_t count) {
-    RefuseCharacterOptions(request);
+PassphrasePolicy settled(const CliRequest& request, std::uint64_t count) {
+    refuseCharacterOptions(request);
     if (!request.wordList)
         throw UsageError("--words: нужен список слов: --wordlist ФАЙЛ, одно слово в строке");
-    const WordList list = WordListFile::Load(*request.wordList);
+    const WordList list = WordListFile::load(*request.wordList);
     PassphraseShape shape;
     shape.count = count;
     shape.words = *request.words;
     shape.crlf = request.crlf;
-    std::variant<PassphrasePolicy, PassphraseRefusal> settled = PassphrasePolicy::Settle(
+    std::variant<PassphrasePolicy, PassphraseRefusal> settled = PassphrasePolicy::settle(
         list, request.separator.value_or(std::string(PassphrasePolicy::kDefaultSeparator)),
         request.encoding, shape);
     if (const auto* refusal = std::get_if<PassphraseRefusal>(&settled))
-        throw UsageError(Message(*refusal));
+        throw UsageError(message(*refusal));
     return std::get<PassphrasePolicy>(std::move(settled));
 }
 
 } // namespace
 
 PassphrasePlan::PassphrasePlan(const CliRequest& request, std::uint64_t count)
-    : policy_(Settled(request, count)) {}
+    : policy_(settled(request, count)) {}
 
-WriteResult PassphrasePlan::Run(RandomSource& source, OutputSink& sink) {
-    return policy_.Run(source, sink);
+WriteResult PassphrasePlan::run(RandomSource& source, OutputSink& sink) {
+    return policy_.run(source, sink);
 }
 
 } // namespace korvel

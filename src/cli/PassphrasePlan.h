@@ -14,8 +14,8 @@ public:
     // count: how many passphrases. Throws UsageError.
     PassphrasePlan(const CliRequest& request, std::uint64_t count);
 
-    double EntropyBits() const override { return policy_.EntropyBits(); }
-    WriteResult Run(RandomSource& source, OutputSink& sink) override;
+    double entropyBits() const override { return policy_.entropyBits(); }
+    WriteResult run(RandomSource& source, OutputSink& sink) override;
 
 private:
     PassphrasePolicy policy_;

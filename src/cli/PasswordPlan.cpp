@@ -15,7 +15,7 @@ namespace {
 
 using Reason = PasswordRefusal::Reason;
 
-PasswordChoices ChoicesOf(const CliRequest& request, const Options& options) {
+PasswordChoices choicesOf(const CliRequest& request, const Options& options) {
     PasswordChoices choices;
     choices.options = options;
     choices.excluded = request.exclude.value_or(std::string());
@@ -30,51 +30,51 @@ PasswordChoices ChoicesOf(const CliRequest& request, const Options& options) {
     return choices;
 }
 
-std::string ExclusionOptions(const CliRequest& request) {
+std::string exclusionOptions(const CliRequest& request) {
     if (request.exclude && request.noSimilar)
         return "--exclude и --no-similar";
     return request.exclude ? "--exclude" : "--no-similar";
 }
 
-std::string GroupName(std::size_t slot) {
-    return std::string(1, GroupOptionNames::KeyOfSlot(slot)) + " (--" +
-           std::string(GroupOptionNames::OptionOfSlot(slot)) + ")";
+std::string groupName(std::size_t kind) {
+    return std::string(1, GroupOptionNames::keyOfKind(kind)) + " (--" +
+           std::string(GroupOptionNames::optionOfKind(kind)) + ")";
 }
 
-std::string MinimumOption(std::size_t slot, std::uint32_t n) {
-    return "--min " + std::string(1, GroupOptionNames::KeyOfSlot(slot)) + "=" + std::to_string(n);
+std::string minimumOption(std::size_t kind, std::uint32_t n) {
+    return "--min " + std::string(1, GroupOptionNames::keyOfKind(kind)) + "=" + std::to_string(n);
 }
 
 // The options that asked for minimums, as the messages name them.
-std::string Requirements(const CliRequest& request) {
+std::string requirements(const CliRequest& request) {
     std::string text = request.everyGroup ? "--every-group" : "";
-    for (std::size_t slot = 0; slot < CharacterGroups::kSlots; ++slot) {
-        const std::uint32_t n = request.minimums[slot].value_or(0);
+    for (std::size_t kind = 0; kind < CharacterGroups::kKindCount; ++kind) {
+        const std::uint32_t n = request.minimums[kind].value_or(0);
         if (n > 0)
-            text += (text.empty() ? "" : " ") + MinimumOption(slot, n);
+            text += (text.empty() ? "" : " ") + minimumOption(kind, n);
     }
     return text;
 }
 
-std::string Rounded(long double x) {
+std::string rounded(long double x) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%.3Lg", x);
     return text.data();
 }
 
-std::string RarePasswords(const CliRequest& request, const std::string& odds) {
-    return Requirements(request) + ": подходит в среднем " + odds +
+std::string rarePasswords(const CliRequest& request, const std::string& odds) {
+    return requirements(request) + ": подходит в среднем " + odds +
            ", а предел - 2^26 = 67108864 символов на пароль; уменьшите минимумы или "
            "увеличьте длину";
 }
 
-std::string Message(const PasswordRefusal& refusal, const CliRequest& request) {
+std::string message(const PasswordRefusal& refusal, const CliRequest& request) {
     switch (refusal.reason) {
     case Reason::NoGroups:
         return "Выбери символы пароля! Нужна хотя бы одна группа (--digits, --lower, --upper, "
                "--ru-lower, --ru-upper) или непустой --other";
     case Reason::NothingLeft:
-        return ExclusionOptions(request) + ": из выбранных символов не осталось ни одного";
+        return exclusionOptions(request) + ": из выбранных символов не осталось ни одного";
     case Reason::PoolTooLarge:
         return "--other: слишком длинный текст";
     case Reason::FewerThanGroups:
@@ -82,46 +82,46 @@ std::string Message(const PasswordRefusal& refusal, const CliRequest& request) {
                " меньше числа выбранных групп символов (" + std::to_string(refusal.groups) +
                "); нужна --length не меньше " + std::to_string(refusal.groups);
     case Reason::GroupNotChosen:
-        return MinimumOption(refusal.slot, *request.minimums[refusal.slot]) + ": группа " +
-               GroupName(refusal.slot) + " не выбрана";
+        return minimumOption(refusal.kind, *request.minimums[refusal.kind]) + ": группа " +
+               groupName(refusal.kind) + " не выбрана";
     case Reason::GroupEmptied:
-        return (refusal.byMinimum ? MinimumOption(refusal.slot, *request.minimums[refusal.slot])
+        return (refusal.byMinimum ? minimumOption(refusal.kind, *request.minimums[refusal.kind])
                                   : "--every-group") +
-               ": в группе " + GroupName(refusal.slot) + " не осталось символов после " +
-               ExclusionOptions(request);
+               ": в группе " + groupName(refusal.kind) + " не осталось символов после " +
+               exclusionOptions(request);
     case Reason::TooShort:
-        return Requirements(request) + ": нужен пароль не короче " +
+        return requirements(request) + ": нужен пароль не короче " +
                std::to_string(refusal.shortest) + " символов, а длина пароля " +
                std::to_string(refusal.length);
     case Reason::RareBeyondReckoning:
-        return RarePasswords(request, "меньше одного пароля из 10^4900");
+        return rarePasswords(request, "меньше одного пароля из 10^4900");
     case Reason::RareAtMost:
-        return RarePasswords(request, "не больше одного пароля из " + Rounded(1 / refusal.share));
+        return rarePasswords(request, "не больше одного пароля из " + rounded(1 / refusal.share));
     case Reason::RareUntold:
-        return RarePasswords(request, "меньше одного пароля из 10^12");
+        return rarePasswords(request, "меньше одного пароля из 10^12");
     case Reason::Rare:
-        return RarePasswords(request, "лишь один пароль из " + Rounded(1 / refusal.share) +
-                                          ", и на каждый ушло бы около " + Rounded(refusal.draws) +
+        return rarePasswords(request, "лишь один пароль из " + rounded(1 / refusal.share) +
+                                          ", и на каждый ушло бы около " + rounded(refusal.draws) +
                                           " случайных символов");
     }
     return {};
 }
 
-PasswordPolicy Settled(const CliRequest& request, const Options& options) {
+PasswordPolicy settled(const CliRequest& request, const Options& options) {
     std::variant<PasswordPolicy, PasswordRefusal> settled =
-        PasswordPolicy::Settle(ChoicesOf(request, options));
+        PasswordPolicy::settle(choicesOf(request, options));
     if (const auto* refusal = std::get_if<PasswordRefusal>(&settled))
-        throw UsageError(Message(*refusal, request));
+        throw UsageError(message(*refusal, request));
     return std::get<PasswordPolicy>(std::move(settled));
 }
 
 } // namespace
 
 PasswordPlan::PasswordPlan(const CliRequest& request, const Options& options)
-    : policy_(Settled(request, options)) {}
+    : policy_(settled(request, options)) {}
 
-WriteResult PasswordPlan::Run(RandomSource& source, OutputSink& sink) {
-    return policy_.Run(source, sink);
+WriteResult PasswordPlan::run(RandomSource& source, OutputSink& sink) {
+    return policy_.run(source, sink);
 }
 
 } // namespace korvel

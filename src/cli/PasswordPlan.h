@@ -12,10 +12,10 @@ public:
     // Throws UsageError.
     PasswordPlan(const CliRequest& request, const Options& options);
 
-    const PasswordLaw& Law() const { return policy_.Law(); }
+    const MinimumsOutcome& law() const { return policy_.law(); }
 
-    double EntropyBits() const override { return policy_.Law().bits; }
-    WriteResult Run(RandomSource& source, OutputSink& sink) override;
+    double entropyBits() const override { return policy_.law().bits; }
+    WriteResult run(RandomSource& source, OutputSink& sink) override;
 
 private:
     PasswordPolicy policy_;

@@ -22,12 +22,12 @@ namespace korvel {
 
 #ifdef _WIN32
 
-void PrepareStandardStreams() {
+void prepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
 }
 
-std::vector<std::string> ProgramArguments(int, char**) {
+std::vector<std::string> programArguments(int, char**) {
     std::vector<std::string> args;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -44,22 +44,22 @@ std::vector<std::string> ProgramArguments(int, char**) {
     return args;
 }
 
-int EndOnClosedPipe() {
+int endOnClosedPipe() {
     return 0;
 }
 
 #else
 
-void PrepareStandardStreams() {}
+void prepareStandardStreams() {}
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
+std::vector<std::string> programArguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     return args;
 }
 
-int EndOnClosedPipe() {
+int endOnClosedPipe() {
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t pipeOnly;
     sigemptyset(&pipeOnly);

@@ -17,9 +17,9 @@ public:
 
     // Throws UsageError when the file cannot be read, is larger than kMaxFileSize or makes no
     // list.
-    static WordList Load(const std::filesystem::path& path);
+    static WordList load(const std::filesystem::path& path);
     // The list in the file's bytes; `name` names the file in the messages. Throws UsageError.
-    static WordList Read(std::string_view bytes, std::string_view name);
+    static WordList fromBytes(std::string_view bytes, std::string_view name);
 };
 
 } // namespace korvel

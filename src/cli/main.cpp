@@ -1,7 +1,7 @@
 #include "cli/CliApp.h"
-#include "cli/DefaultSettingsPath.h"
 #include "cli/FileSink.h"
 #include "cli/ProcessIo.h"
+#include "cli/WindowSettingsFile.h"
 #include "generation/SecretMemory.h"
 #include "generation/SecureRandom.h"
 
@@ -10,14 +10,14 @@
 
 int main(int argc, char** argv) {
     // Before anything in the process can hold a password.
-    korvel::DisableCoreDumps();
-    korvel::PrepareStandardStreams();
+    korvel::disableCoreDumps();
+    korvel::prepareStandardStreams();
     try {
         korvel::SecureRandom source;
         korvel::FileSink out(1);
-        korvel::CliApp app(source, out, std::cerr, korvel::DefaultSettingsPath);
-        const int status = app.Run(korvel::ProgramArguments(argc, argv));
-        return status == korvel::CliApp::kPipeClosed ? korvel::EndOnClosedPipe() : status;
+        korvel::CliApp app(source, out, std::cerr, korvel::windowSettingsFile);
+        const int status = app.run(korvel::programArguments(argc, argv));
+        return status == korvel::CliApp::kPipeClosed ? korvel::endOnClosedPipe() : status;
     } catch (const std::exception& e) {
         std::cerr << "korvel-cli: " << e.what() << "\n";
         return korvel::CliApp::kOutputFailed;

@@ -20,8 +20,8 @@ struct CharacterGroupInfo {
     std::string_view settingsKey; // its yes/no key in Korvel.ini, as stored files have it
     bool onAtFirstStart;
 
-    constexpr std::size_t Size() const { return static_cast<std::size_t>(last - first) + 1; }
-    constexpr bool Holds(unsigned char byte) const { return byte >= first && byte <= last; }
+    constexpr std::size_t size() const { return static_cast<std::size_t>(last - first) + 1; }
+    constexpr bool holds(unsigned char byte) const { return byte >= first && byte <= last; }
 };
 
 // Russian letters are the 32 codes of а..я and А..Я; Ё and ё (168, 184) stand apart in the code
@@ -36,18 +36,18 @@ inline constexpr std::array<CharacterGroupInfo, 5> kCharacterGroups{{
 
 inline constexpr std::size_t kCharacterGroupCount = kCharacterGroups.size();
 
-constexpr std::size_t IndexOf(CharacterGroup group) {
+constexpr std::size_t indexOf(CharacterGroup group) {
     return static_cast<std::size_t>(group);
 }
 
-constexpr const CharacterGroupInfo& InfoOf(CharacterGroup group) {
-    return kCharacterGroups[IndexOf(group)];
+constexpr const CharacterGroupInfo& infoOf(CharacterGroup group) {
+    return kCharacterGroups[indexOf(group)];
 }
 
 // Each row must stand at its group's own index, or IndexOf would look up the wrong row.
 static_assert([] {
     for (std::size_t i = 0; i < kCharacterGroupCount; ++i)
-        if (IndexOf(kCharacterGroups[i].group) != i)
+        if (indexOf(kCharacterGroups[i].group) != i)
             return false;
     return true;
 }());

@@ -6,11 +6,11 @@
 
 namespace korvel {
 
-std::string BuildPool(const Options& options) {
+std::string buildPool(const Options& options) {
     std::string pool;
     pool.reserve(126 + (options.useOther ? options.otherSymbols.size() : 0));
     for (const CharacterGroupInfo& info : kCharacterGroups) {
-        if (!options.Has(info.group))
+        if (!options.has(info.group))
             continue;
         for (unsigned code = info.first; code <= info.last; ++code)
             pool.push_back(static_cast<char>(code));
@@ -19,7 +19,7 @@ std::string BuildPool(const Options& options) {
     // is, so the file keeps it, and out of the pool.
     if (options.useOther)
         std::copy_if(options.otherSymbols.begin(), options.otherSymbols.end(),
-                     std::back_inserter(pool), IsPasswordByte);
+                     std::back_inserter(pool), isPasswordByte);
     return pool;
 }
 

@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-bool Supports(SelectionPath path) {
+bool supports(SelectionPath path) {
     switch (path) {
     case SelectionPath::Scalar:
         return true;
@@ -27,15 +27,15 @@ bool Supports(SelectionPath path) {
     }
 }
 
-SelectionPath FastestSelectionPath() {
-    if (Supports(SelectionPath::Avx512))
+SelectionPath fastestSelectionPath() {
+    if (supports(SelectionPath::Avx512))
         return SelectionPath::Avx512;
-    if (Supports(SelectionPath::Avx2))
+    if (supports(SelectionPath::Avx2))
         return SelectionPath::Avx2;
     return SelectionPath::Scalar;
 }
 
-const char* SelectionPathName(SelectionPath path) {
+const char* selectionPathName(SelectionPath path) {
     switch (path) {
     case SelectionPath::Scalar:
         return "scalar";
@@ -47,36 +47,36 @@ const char* SelectionPathName(SelectionPath path) {
     return "?";
 }
 
-Selection SelectCharacters(SelectionPath path, const CharacterTable& table,
+Selection selectCharacters(SelectionPath path, const CharacterTable& table,
                            std::span<const std::uint8_t> random, std::size_t count,
                            std::span<char> out) {
-    if (table.Size() > CharacterTable::kPlaneSize)
+    if (table.size() > CharacterTable::kPlaneSize)
         throw std::invalid_argument("SelectCharacters: the pool has more than 256 positions");
-    if (out.size() / table.MaxBytes() < count)
+    if (out.size() / table.maxBytes() < count)
         throw std::invalid_argument("SelectCharacters: the output has no room for the characters");
     switch (path) {
 #if defined(__x86_64__)
     case SelectionPath::Avx512:
-        return SelectCharactersAvx512(table, random, count, out);
+        return selectCharactersAvx512(table, random, count, out);
     case SelectionPath::Avx2:
-        return SelectCharactersAvx2(table, random, count, out);
+        return selectCharactersAvx2(table, random, count, out);
 #endif
     default:
-        return SelectCharactersScalar(table, random, count, out);
+        return selectCharactersScalar(table, random, count, out);
     }
 }
 
-Selection SelectCharactersScalar(const CharacterTable& table, std::span<const std::uint8_t> random,
+Selection selectCharactersScalar(const CharacterTable& table, std::span<const std::uint8_t> random,
                                  std::size_t count, std::span<char> out) {
-    const auto n = static_cast<std::uint32_t>(table.Size());
+    const auto n = static_cast<std::uint32_t>(table.size());
     const std::uint32_t threshold = 256 % n;
     const std::uint8_t* const bytes = random.data();
     const std::size_t end = random.size();
     char* const dest = out.data();
     std::size_t at = 0;
     std::size_t drawn = 0;
-    if (table.MaxBytes() == 1) {
-        const std::uint8_t* const chars = table.Plane(0).data();
+    if (table.maxBytes() == 1) {
+        const std::uint8_t* const chars = table.plane(0).data();
         while (at < end && drawn < count) {
             const std::uint32_t m = bytes[at++] * n;
             // Written either way, kept only when accepted: no branch to mispredict.
@@ -87,7 +87,7 @@ Selection SelectCharactersScalar(const CharacterTable& table, std::span<const st
     }
     // Each unit is copied whole, four bytes, and kept by moving on by its length: no branch and
     // a copy of fixed size, while four bytes fit. The last few are copied exactly.
-    const char* const units = table.Units(); // read once: the stores below may alias anything
+    const char* const units = table.units(); // read once: the stores below may alias anything
     std::size_t written = 0;
     while (at < end && drawn < count && out.size() - written >= CharacterTable::kUnitBytes) {
         const std::uint32_t m = bytes[at++] * n;
@@ -101,8 +101,8 @@ Selection SelectCharactersScalar(const CharacterTable& table, std::span<const st
         const std::uint32_t m = bytes[at++] * n;
         if ((m & 0xFF) < threshold)
             continue;
-        const std::size_t length = table.Length(m >> 8);
-        std::memcpy(dest + written, table.Unit(m >> 8), length);
+        const std::size_t length = table.length(m >> 8);
+        std::memcpy(dest + written, table.unit(m >> 8), length);
         written += length;
         ++drawn;
     }

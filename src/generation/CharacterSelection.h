@@ -17,10 +17,10 @@ enum class SelectionPath { Scalar, Avx2, Avx512 };
 
 // Whether this processor and its operating system can run the path. Only x86 processors have
 // the vector paths; Scalar runs everywhere.
-bool Supports(SelectionPath path);
+bool supports(SelectionPath path);
 // The fastest path this processor runs: what the program uses.
-SelectionPath FastestSelectionPath();
-const char* SelectionPathName(SelectionPath path);
+SelectionPath fastestSelectionPath();
+const char* selectionPathName(SelectionPath path);
 
 struct Selection {
     std::size_t used = 0;    // random bytes consumed, the skipped ones included
@@ -33,16 +33,16 @@ struct Selection {
 // the bytes after it are left for the next draw. The table must have 1 to 256 positions and out
 // room for count * table.MaxBytes() bytes; nothing is written beyond what is returned as written
 // but may be within that room. The path must be supported (see Supports).
-Selection SelectCharacters(SelectionPath path, const CharacterTable& table,
+Selection selectCharacters(SelectionPath path, const CharacterTable& table,
                            std::span<const std::uint8_t> random, std::size_t count,
                            std::span<char> out);
 
 // The paths themselves, for SelectCharacters; the vector ones exist only in x86 builds.
-Selection SelectCharactersScalar(const CharacterTable& table, std::span<const std::uint8_t> random,
+Selection selectCharactersScalar(const CharacterTable& table, std::span<const std::uint8_t> random,
                                  std::size_t count, std::span<char> out);
-Selection SelectCharactersAvx2(const CharacterTable& table, std::span<const std::uint8_t> random,
+Selection selectCharactersAvx2(const CharacterTable& table, std::span<const std::uint8_t> random,
                                std::size_t count, std::span<char> out);
-Selection SelectCharactersAvx512(const CharacterTable& table, std::span<const std::uint8_t> random,
+Selection selectCharactersAvx512(const CharacterTable& table, std::span<const std::uint8_t> random,
                                  std::size_t count, std::span<char> out);
 
 } // namespace korvel

@@ -39,19 +39,19 @@ constexpr std::array<long long, 256> kPackEight = [] {
 // vpshufb indexes within a 16-byte half: the second group of eight in each half sits 8 on.
 constexpr long long kSecondEight = 0x0808080808080808;
 
-KORVEL_AVX2_INLINE std::size_t Count(std::uint32_t mask) {
+KORVEL_AVX2_INLINE std::size_t popCount(std::uint32_t mask) {
     return static_cast<std::size_t>(_mm_popcnt_u32(mask));
 }
 
 // The low eight bytes of v.
-KORVEL_AVX2_INLINE void Store8(char* at, __m128i v) {
+KORVEL_AVX2_INLINE void store8(char* at, __m128i v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at), v);
 }
 
 // Packs the kept bytes of v (bit i of keep for byte i) to the front of each group of eight and
 // writes the groups one after another, each whole (eight bytes) and the next starting after the
 // kept ones: the room needed is what is kept plus eight. Returns the end of what it wrote.
-KORVEL_AVX2_INLINE char* StoreKept(char* at, std::uint32_t keep, __m256i v) {
+KORVEL_AVX2_INLINE char* storeKept(char* at, std::uint32_t keep, __m256i v) {
     const std::uint32_t g0 = keep & 0xFF;
     const std::uint32_t g1 = (keep >> 8) & 0xFF;
     const std::uint32_t g2 = (keep >> 16) & 0xFF;
@@ -61,14 +61,14 @@ KORVEL_AVX2_INLINE char* StoreKept(char* at, std::uint32_t keep, __m256i v) {
     const __m256i packed = _mm256_shuffle_epi8(v, control);
     const __m128i lower = _mm256_castsi256_si128(packed);
     const __m128i upper = _mm256_extracti128_si256(packed, 1);
-    Store8(at, lower);
-    at += Count(g0);
-    Store8(at, _mm_unpackhi_epi64(lower, lower));
-    at += Count(g1);
-    Store8(at, upper);
-    at += Count(g2);
-    Store8(at, _mm_unpackhi_epi64(upper, upper));
-    return at + Count(g3);
+    store8(at, lower);
+    at += popCount(g0);
+    store8(at, _mm_unpackhi_epi64(lower, lower));
+    at += popCount(g1);
+    store8(at, upper);
+    at += popCount(g2);
+    store8(at, _mm_unpackhi_epi64(upper, upper));
+    return at + popCount(g3);
 }
 
 // A plane of the table as sixteen-byte slices, each in both halves of a vector: vpshufb looks up
@@ -77,7 +77,7 @@ struct Slices {
     __m256i slice[kSlices];
 };
 
-KORVEL_AVX2_INLINE Slices LoadSlices(const std::array<std::uint8_t, 256>& bytes,
+KORVEL_AVX2_INLINE Slices loadSlices(const std::array<std::uint8_t, 256>& bytes,
                                      std::size_t count) {
     Slices slices{};
     for (std::size_t s = 0; s < count; ++s)
@@ -89,7 +89,7 @@ KORVEL_AVX2_INLINE Slices LoadSlices(const std::array<std::uint8_t, 256>& bytes,
 // Slice s answers for the positions 16s to 16s + 15. Shifted down by 16s and raised by 0x70
 // with saturation, those positions land on 0x70-0x7F, of which vpshufb takes the low four bits;
 // every other position lands at 0x80 or above, for which vpshufb gives 0.
-KORVEL_AVX2_INLINE __m256i LookUp(const Slices& plane, std::size_t count, __m256i positions) {
+KORVEL_AVX2_INLINE __m256i lookUp(const Slices& plane, std::size_t count, __m256i positions) {
     const __m256i raise = _mm256_set1_epi8(0x70);
     const __m256i step = _mm256_set1_epi8(16);
     __m256i found = _mm256_setzero_si256();
@@ -102,7 +102,7 @@ KORVEL_AVX2_INLINE __m256i LookUp(const Slices& plane, std::size_t count, __m256
 }
 
 // The same over two planes at once, which share the shifted positions.
-KORVEL_AVX2_INLINE void LookUp(const Slices& plane0, const Slices& plane1, std::size_t count,
+KORVEL_AVX2_INLINE void lookUp(const Slices& plane0, const Slices& plane1, std::size_t count,
                                __m256i positions, __m256i& found0, __m256i& found1) {
     const __m256i raise = _mm256_set1_epi8(0x70);
     const __m256i step = _mm256_set1_epi8(16);
@@ -129,7 +129,7 @@ struct Step {
     std::uint32_t take;
 };
 
-KORVEL_AVX2_INLINE Step Apply(const Rule& rule, const std::uint8_t* bytes) {
+KORVEL_AVX2_INLINE Step apply(const Rule& rule, const std::uint8_t* bytes) {
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     // As in the AVX-512 path: each byte moved to the top of its 16-bit lane, so that the
     // product's upper half is the position and its lower half's top the byte that decides
@@ -156,9 +156,9 @@ struct Tables {
 
 // Writes the characters of the accepted bytes of one step; returns the end of what it wrote.
 template <std::size_t kWidth>
-KORVEL_AVX2_INLINE char* Write(const Tables& tables, const Step& step, char* at) {
+KORVEL_AVX2_INLINE char* write(const Tables& tables, const Step& step, char* at) {
     if constexpr (kWidth == 1) {
-        return StoreKept(at, step.take, LookUp(tables.plane0, tables.slices, step.positions));
+        return storeKept(at, step.take, lookUp(tables.plane0, tables.slices, step.positions));
     } else if constexpr (kWidth == 2) {
         // Each character's two bytes side by side: vpunpck interleaves within each 16-byte half,
         // so the halves hold characters 0-7 and 16-23 (pairs0), 8-15 and 24-31 (pairs1). The
@@ -167,7 +167,7 @@ KORVEL_AVX2_INLINE char* Write(const Tables& tables, const Step& step, char* at)
         // one byte).
         __m256i first;
         __m256i second;
-        LookUp(tables.plane0, tables.plane1, tables.slices, step.positions, first, second);
+        lookUp(tables.plane0, tables.plane1, tables.slices, step.positions, first, second);
         const __m256i secondKept =
             _mm256_andnot_si256(_mm256_cmpeq_epi8(second, _mm256_setzero_si256()), step.accepted);
         const __m256i pairs0 = _mm256_unpacklo_epi8(first, second);
@@ -177,9 +177,9 @@ KORVEL_AVX2_INLINE char* Write(const Tables& tables, const Step& step, char* at)
         const auto keep1 = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_unpackhi_epi8(step.accepted, secondKept)));
         // Characters 0-15 from the low halves, then 16-31 from the high ones.
-        at = StoreKept(at, (keep0 & 0xFFFF) | (keep1 << 16),
+        at = storeKept(at, (keep0 & 0xFFFF) | (keep1 << 16),
                        _mm256_permute2x128_si256(pairs0, pairs1, 0x20));
-        return StoreKept(at, (keep0 >> 16) | (keep1 & 0xFFFF0000),
+        return storeKept(at, (keep0 >> 16) | (keep1 & 0xFFFF0000),
                          _mm256_permute2x128_si256(pairs0, pairs1, 0x31));
     } else {
         // Three bytes a character at most: each accepted one copied whole from the table.
@@ -196,59 +196,59 @@ KORVEL_AVX2_INLINE char* Write(const Tables& tables, const Step& step, char* at)
 }
 
 template <std::size_t kWidth>
-KORVEL_AVX2 Selection Select(const CharacterTable& table, std::span<const std::uint8_t> random,
+KORVEL_AVX2 Selection select(const CharacterTable& table, std::span<const std::uint8_t> random,
                              std::size_t count, std::span<char> out) {
     // The stores write whole groups of eight or units of four past the characters they keep; the
     // loop runs only while the room left for the characters still wanted covers that, and every
     // accepted byte of the 32 is wanted.
     constexpr std::size_t kReserve = kWidth == 1 ? kLanes : kLanes + 4;
     if (count < kReserve || random.size() < kLanes) // a short password: not worth the set-up
-        return SelectCharactersScalar(table, random, count, out);
+        return selectCharactersScalar(table, random, count, out);
 
-    const auto n = static_cast<std::uint32_t>(table.Size());
+    const auto n = static_cast<std::uint32_t>(table.size());
     Tables tables{{_mm256_set1_epi16(static_cast<short>(n)),
                    _mm256_set1_epi8(static_cast<char>(256 % n)),
                    _mm256_set1_epi16(static_cast<short>(0xFF00))},
                   (n + 15) / 16,
                   {},
                   {},
-                  table.Units()};
+                  table.units()};
     if constexpr (kWidth <= 2)
-        tables.plane0 = LoadSlices(table.Plane(0), tables.slices);
+        tables.plane0 = loadSlices(table.plane(0), tables.slices);
     if constexpr (kWidth == 2)
-        tables.plane1 = LoadSlices(table.Plane(1), tables.slices);
+        tables.plane1 = loadSlices(table.plane(1), tables.slices);
 
     const std::uint8_t* in = random.data();
     const std::uint8_t* const end = random.data() + random.size();
     char* at = out.data();
     std::size_t wanted = count;
     while (static_cast<std::size_t>(end - in) >= kLanes && wanted >= kReserve) {
-        const Step step = Apply(tables.rule, in);
-        at = Write<kWidth>(tables, step, at);
+        const Step step = apply(tables.rule, in);
+        at = write<kWidth>(tables, step, at);
         in += kLanes;
-        wanted -= Count(step.take);
+        wanted -= popCount(step.take);
     }
     const Selection done{static_cast<std::size_t>(in - random.data()), count - wanted,
                          static_cast<std::size_t>(at - out.data())};
 
     // The last few characters, and bytes too few for a vector, one at a time.
-    const Selection rest = SelectCharactersScalar(table, random.subspan(done.used),
+    const Selection rest = selectCharactersScalar(table, random.subspan(done.used),
                                                   count - done.drawn, out.subspan(done.written));
     return {done.used + rest.used, done.drawn + rest.drawn, done.written + rest.written};
 }
 
 } // namespace
 
-KORVEL_AVX2 Selection SelectCharactersAvx2(const CharacterTable& table,
+KORVEL_AVX2 Selection selectCharactersAvx2(const CharacterTable& table,
                                            std::span<const std::uint8_t> random, std::size_t count,
                                            std::span<char> out) {
-    switch (table.MaxBytes()) {
+    switch (table.maxBytes()) {
     case 1:
-        return Select<1>(table, random, count, out);
+        return select<1>(table, random, count, out);
     case 2:
-        return Select<2>(table, random, count, out);
+        return select<2>(table, random, count, out);
     default:
-        return Select<3>(table, random, count, out);
+        return select<3>(table, random, count, out);
     }
 }
 

@@ -9,7 +9,7 @@ CharacterTable::CharacterTable(std::string_view pool) : units_(kUnitBytes * pool
     if (pool.empty())
         throw std::invalid_argument("CharacterTable: the character pool is empty");
     for (std::size_t i = 0; i < pool.size(); ++i)
-        Add(i, pool.substr(i, 1));
+        add(i, pool.substr(i, 1));
 }
 
 CharacterTable::CharacterTable(std::string_view pool,
@@ -26,11 +26,11 @@ CharacterTable::CharacterTable(std::string_view pool,
             encoded[byte] = encode(pool[i]);
             done[byte] = true;
         }
-        Add(i, encoded[byte]);
+        add(i, encoded[byte]);
     }
 }
 
-void CharacterTable::Add(std::size_t position, std::string_view bytes) {
+void CharacterTable::add(std::size_t position, std::string_view bytes) {
     if (bytes.empty() || bytes.size() > kMaxUnitBytes)
         throw std::invalid_argument("CharacterTable: a character must take 1 to 3 bytes");
     char* const unit = units_.data() + kUnitBytes * position;

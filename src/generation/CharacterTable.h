@@ -26,25 +26,25 @@ public:
     // std::invalid_argument, as does an empty pool.
     CharacterTable(std::string_view pool, const std::function<std::string(char)>& encode);
 
-    std::size_t Size() const { return units_.size() / kUnitBytes; }
+    std::size_t size() const { return units_.size() / kUnitBytes; }
     // The most bytes one position writes.
-    std::size_t MaxBytes() const { return maxBytes_; }
+    std::size_t maxBytes() const { return maxBytes_; }
 
     // Every position's unit, four bytes apart: its bytes, then filler, and its length in the
     // fourth byte. A copy may take all four bytes and move on by the length, as long as the four
     // fit where it writes.
-    const char* Units() const { return units_.data(); }
-    const char* Unit(std::size_t i) const { return Units() + kUnitBytes * i; }
-    std::size_t Length(std::size_t i) const {
-        return static_cast<std::uint8_t>(Unit(i)[kUnitBytes - 1]);
+    const char* units() const { return units_.data(); }
+    const char* unit(std::size_t i) const { return units() + kUnitBytes * i; }
+    std::size_t length(std::size_t i) const {
+        return static_cast<std::uint8_t>(unit(i)[kUnitBytes - 1]);
     }
 
     // Byte k (below kMaxUnitBytes) of each of the first kPlaneSize positions, 0 where a position
     // has fewer bytes or there is no such position.
-    const std::array<std::uint8_t, kPlaneSize>& Plane(std::size_t k) const { return planes_[k]; }
+    const std::array<std::uint8_t, kPlaneSize>& plane(std::size_t k) const { return planes_[k]; }
 
 private:
-    void Add(std::size_t position, std::string_view bytes);
+    void add(std::size_t position, std::string_view bytes);
 
     std::vector<char> units_;
     std::array<std::array<std::uint8_t, kPlaneSize>, kMaxUnitBytes> planes_{};

@@ -15,7 +15,7 @@ struct Options {
     std::array<bool, kCharacterGroupCount> groups = [] {
         std::array<bool, kCharacterGroupCount> on{};
         for (const CharacterGroupInfo& info : kCharacterGroups)
-            on[IndexOf(info.group)] = info.onAtFirstStart;
+            on[indexOf(info.group)] = info.onAtFirstStart;
         return on;
     }();
     bool useOther = false;    // CB_O
@@ -26,8 +26,8 @@ struct Options {
     std::int32_t passwordCount = 10;
     bool saveOnExit = false; // CB_S
 
-    bool Has(CharacterGroup group) const { return groups[IndexOf(group)]; }
-    void Set(CharacterGroup group, bool on) { groups[IndexOf(group)] = on; }
+    bool has(CharacterGroup group) const { return groups[indexOf(group)]; }
+    void set(CharacterGroup group, bool on) { groups[indexOf(group)] = on; }
 };
 
 } // namespace korvel

@@ -8,13 +8,13 @@
 
 namespace korvel {
 
-std::string GenerateBatch(const Options& options, std::string_view pool, RandomSource& source) {
+std::string generateBatch(const Options& options, std::string_view pool, RandomSource& source) {
     if (pool.empty())
         throw std::invalid_argument("GenerateBatch: the character pool is empty");
     if (pool.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("GenerateBatch: the character pool is too long");
 
-    source.Reseed();
+    source.reseed();
     const std::int32_t lines = options.passwordCount;
     if (lines <= 0)
         return {};
@@ -39,7 +39,7 @@ std::string GenerateBatch(const Options& options, std::string_view pool, RandomS
         // The length is read per password; with one snapshot it cannot change mid-batch.
         const auto characters =
             static_cast<std::size_t>(std::max<std::int32_t>(options.passwordLength, 0));
-        source.DrawCharacters(pool, std::span<char>(at, characters));
+        source.drawCharacters(pool, std::span<char>(at, characters));
         at += characters;
     }
     return text;

@@ -12,6 +12,6 @@ namespace korvel {
 // characters each, joined by CR LF, with no line break after the last. Reseeds the source once,
 // then one Draw per character. The pool must not be empty: refusing an empty pool is the caller's
 // job.
-std::string GenerateBatch(const Options& options, std::string_view pool, RandomSource& source);
+std::string generateBatch(const Options& options, std::string_view pool, RandomSource& source);
 
 } // namespace korvel

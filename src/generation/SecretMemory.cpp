@@ -25,7 +25,7 @@ constexpr DWORD kWerNoHeap = 1; // WER_FAULT_REPORTING_FLAG_NOHEAP
 // The last filter an unhandled exception meets in this process. Windows Error Reporting (and a
 // debugger registered to start on a crash) runs only after it, so ending the process here, with
 // the exception's code as its status, leaves no dump and no report.
-LONG WINAPI EndWithoutDump(EXCEPTION_POINTERS* exception) {
+LONG WINAPI endWithoutDump(EXCEPTION_POINTERS* exception) {
     const DWORD code = exception != nullptr && exception->ExceptionRecord != nullptr
                            ? exception->ExceptionRecord->ExceptionCode
                            : static_cast<DWORD>(EXCEPTION_NONCONTINUABLE_EXCEPTION);
@@ -37,11 +37,11 @@ LONG WINAPI EndWithoutDump(EXCEPTION_POINTERS* exception) {
 
 } // namespace
 
-void DisableCoreDumps() {
+void disableCoreDumps() {
 #ifdef _WIN32
     // Not SetErrorMode(SEM_NOGPFAULTERRORBOX): children inherit the error mode, and the help
     // window starts the user's browser and mail program.
-    SetUnhandledExceptionFilter(EndWithoutDump);
+    SetUnhandledExceptionFilter(endWithoutDump);
     // A failure Windows reports without asking the process (a fast fail) still makes a report;
     // it goes without the heap, where the passwords are.
     WerSetFlags(kWerNoHeap);
@@ -62,11 +62,11 @@ void DisableCoreDumps() {
 #endif
 }
 
-void WipeSecret(void* data, std::size_t size) {
+void wipeSecret(void* data, std::size_t size) {
     sodium_memzero(data, size);
 }
 
-void LockSecret(void* data, std::size_t size) {
+void lockSecret(void* data, std::size_t size) {
     if (size == 0)
         return;
 #ifndef _WIN32
@@ -80,7 +80,7 @@ void LockSecret(void* data, std::size_t size) {
     (void)sodium_mlock(data, size);
 }
 
-void UnlockSecret(void* data, std::size_t size) {
+void unlockSecret(void* data, std::size_t size) {
     if (size != 0)
         (void)sodium_munlock(data, size); // wipes first, whether the lock was taken or not
 }

@@ -18,7 +18,7 @@ constexpr std::size_t kBufferSize = std::size_t{16} * 1024;
 SecureRandom::SecureRandom(SelectionPath path) : path_(path), buffer_(kBufferSize) {
     if (sodium_init() < 0)
         throw std::runtime_error("The cryptographic library could not be started");
-    if (!Supports(path))
+    if (!supports(path))
         throw std::invalid_argument("This processor cannot run the chosen selection path");
 }
 
@@ -27,7 +27,7 @@ SecureRandom::~SecureRandom() {
     sodium_memzero(buffer_.data(), buffer_.size());
 }
 
-void SecureRandom::Reseed() {
+void SecureRandom::reseed() {
     randombytes_buf(key_.data(), key_.size());
     keyed_ = true;
     nonce_ = 0;
@@ -36,7 +36,7 @@ void SecureRandom::Reseed() {
     filled_ = 0;
 }
 
-std::size_t SecureRandom::Refill(std::span<std::uint8_t> buffer) {
+std::size_t SecureRandom::refill(std::span<std::uint8_t> buffer) {
     if (!keyed_) { // drawn before the first Reseed: never run the cipher on the all-zero key
         randombytes_buf(key_.data(), key_.size());
         keyed_ = true;
@@ -50,49 +50,49 @@ std::size_t SecureRandom::Refill(std::span<std::uint8_t> buffer) {
     return buffer.size();
 }
 
-void SecureRandom::RefillBuffer() {
-    filled_ = std::min(Refill(buffer_), buffer_.size());
+void SecureRandom::refillBuffer() {
+    filled_ = std::min(refill(buffer_), buffer_.size());
     used_ = 0;
     if (filled_ == 0)
         throw std::logic_error("SecureRandom::Refill gave no bytes");
 }
 
-std::uint8_t SecureRandom::NextByte() {
+std::uint8_t SecureRandom::nextByte() {
     if (used_ == filled_)
-        RefillBuffer();
+        refillBuffer();
     return buffer_[used_++];
 }
 
-std::uint32_t SecureRandom::NextWord() {
+std::uint32_t SecureRandom::nextWord() {
     std::uint32_t word = 0;
     for (int i = 0; i < 4; ++i)
-        word |= static_cast<std::uint32_t>(NextByte()) << (8 * i);
+        word |= static_cast<std::uint32_t>(nextByte()) << (8 * i);
     return word;
 }
 
 // One byte scaled by multiplication; the low byte of the product tells whether the byte falls
 // in the 256 mod n values that would make some results likelier, and then it is redrawn.
-std::uint32_t SecureRandom::DrawSmall(std::uint32_t n) {
+std::uint32_t SecureRandom::drawSmall(std::uint32_t n) {
     const std::uint32_t threshold = 256 % n;
     for (;;) {
-        const std::uint32_t m = NextByte() * n;
+        const std::uint32_t m = nextByte() * n;
         if ((m & 0xFF) >= threshold)
             return m >> 8;
     }
 }
 
-std::uint32_t SecureRandom::Draw(std::uint32_t n) {
+std::uint32_t SecureRandom::draw(std::uint32_t n) {
     if (n == 0)
         return 0;
     if (n <= 256)
-        return DrawSmall(n);
+        return drawSmall(n);
     // Lemire's method: 2^32 mod n of the products' low halves are rejected.
-    std::uint64_t m = static_cast<std::uint64_t>(NextWord()) * n;
+    std::uint64_t m = static_cast<std::uint64_t>(nextWord()) * n;
     auto low = static_cast<std::uint32_t>(m);
     if (low < n) {
         const std::uint32_t threshold = (0u - n) % n;
         while (low < threshold) {
-            m = static_cast<std::uint64_t>(NextWord()) * n;
+            m = static_cast<std::uint64_t>(nextWord()) * n;
             low = static_cast<std::uint32_t>(m);
         }
     }
@@ -101,9 +101,9 @@ std::uint32_t SecureRandom::Draw(std::uint32_t n) {
 
 // The same draws as Draw(pool.size()) one by one, but in bulk straight over the buffer: this is
 // where a 100 MB batch spends its time.
-void SecureRandom::DrawCharacters(std::string_view pool, std::span<char> out) {
+void SecureRandom::drawCharacters(std::string_view pool, std::span<char> out) {
     if (pool.size() > CharacterTable::kPlaneSize || out.empty()) {
-        RandomSource::DrawCharacters(pool, out);
+        RandomSource::drawCharacters(pool, out);
         return;
     }
     if (pool.empty())
@@ -112,21 +112,21 @@ void SecureRandom::DrawCharacters(std::string_view pool, std::span<char> out) {
         table_.emplace(pool);
         tablePool_ = pool;
     }
-    DrawEncoded(*table_, out.size(), out);
+    drawEncoded(*table_, out.size(), out);
 }
 
-std::size_t SecureRandom::DrawEncoded(const CharacterTable& table, std::size_t count,
+std::size_t SecureRandom::drawEncoded(const CharacterTable& table, std::size_t count,
                                       std::span<char> out) {
-    if (table.Size() > CharacterTable::kPlaneSize)
-        return RandomSource::DrawEncoded(table, count, out);
-    if (out.size() / table.MaxBytes() < count)
+    if (table.size() > CharacterTable::kPlaneSize)
+        return RandomSource::drawEncoded(table, count, out);
+    if (out.size() / table.maxBytes() < count)
         throw std::invalid_argument("DrawEncoded: the output has no room for the characters");
     std::size_t drawn = 0;
     std::size_t written = 0;
     while (drawn < count) {
         if (used_ == filled_)
-            RefillBuffer();
-        const Selection done = SelectCharacters(
+            refillBuffer();
+        const Selection done = selectCharacters(
             path_, table, std::span<const std::uint8_t>(buffer_.data() + used_, filled_ - used_),
             count - drawn, out.subspan(written));
         used_ += done.used;

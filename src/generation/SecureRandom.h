@@ -28,31 +28,31 @@ class SecureRandom : public RandomSource {
 public:
     // Throws std::runtime_error when libsodium cannot start, std::invalid_argument when the
     // processor cannot run the path.
-    explicit SecureRandom(SelectionPath path = FastestSelectionPath());
+    explicit SecureRandom(SelectionPath path = fastestSelectionPath());
     ~SecureRandom() override;
     SecureRandom(const SecureRandom&) = delete; // two copies would repeat one stream
     SecureRandom& operator=(const SecureRandom&) = delete;
 
     // A new 256-bit key from the system generator; unused bytes of the old stream are dropped.
-    void Reseed() override;
-    std::uint32_t Draw(std::uint32_t n) override;
-    void DrawCharacters(std::string_view pool, std::span<char> out) override;
-    std::size_t DrawEncoded(const CharacterTable& table, std::size_t count,
+    void reseed() override;
+    std::uint32_t draw(std::uint32_t n) override;
+    void drawCharacters(std::string_view pool, std::span<char> out) override;
+    std::size_t drawEncoded(const CharacterTable& table, std::size_t count,
                             std::span<char> out) override;
 
-    SelectionPath Path() const { return path_; }
+    SelectionPath path() const { return path_; }
 
 protected:
     // Fills the front of buffer with raw random bytes and returns how many (at least one).
     // Tests override it to script the bytes behind the draws; by default it is the next stretch
     // of the key stream. Bytes are consumed in order; a 32-bit word is four of them, low first.
-    virtual std::size_t Refill(std::span<std::uint8_t> buffer);
+    virtual std::size_t refill(std::span<std::uint8_t> buffer);
 
 private:
-    std::uint8_t NextByte();
-    std::uint32_t NextWord();
-    std::uint32_t DrawSmall(std::uint32_t n);
-    void RefillBuffer();
+    std::uint8_t nextByte();
+    std::uint32_t nextWord();
+    std::uint32_t drawSmall(std::uint32_t n);
+    void refillBuffer();
 
     SelectionPath path_;
     std::array<std::uint8_t, 32> key_{};

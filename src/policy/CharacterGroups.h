@@ -19,26 +19,26 @@ class CharacterGroups {
 public:
     using Members = std::bitset<256>;
 
-    // A group's place among all possible groups, whether chosen or not: the group table's index,
+    // A group's kind, one of all possible groups whether chosen or not: the group table's index,
     // then the other symbols.
-    static constexpr std::size_t kOtherSlot = kCharacterGroupCount;
-    static constexpr std::size_t kSlots = kCharacterGroupCount + 1;
+    static constexpr std::size_t kOtherKind = kCharacterGroupCount;
+    static constexpr std::size_t kKindCount = kCharacterGroupCount + 1;
 
     explicit CharacterGroups(const Options& options, const Members& excluded = {});
 
-    std::size_t Count() const { return groups_.size(); }
-    const Members& Group(std::size_t index) const { return groups_[index]; }
-    std::size_t Slot(std::size_t index) const { return slots_[index]; }
-    // The chosen group in that slot, if it is chosen.
-    std::optional<std::size_t> IndexOfSlot(std::size_t slot) const;
+    std::size_t count() const { return groups_.size(); }
+    const Members& group(std::size_t index) const { return groups_[index]; }
+    std::size_t kindOf(std::size_t index) const { return kinds_[index]; }
+    // The index of the chosen group of that kind, if it is chosen.
+    std::optional<std::size_t> indexOfKind(std::size_t kind) const;
 
     // The one group that shares characters with others: the other symbols, when they hold
     // digits or letters of a chosen group. The groups of the table never overlap each other.
-    std::optional<std::size_t> Shared() const { return shared_; }
+    std::optional<std::size_t> shared() const { return shared_; }
 
 private:
     std::vector<Members> groups_;
-    std::vector<std::size_t> slots_;
+    std::vector<std::size_t> kinds_;
     std::optional<std::size_t> shared_;
 };
 

@@ -16,56 +16,56 @@ constexpr std::size_t kBlock = 16;
 
 } // namespace
 
-GroupMinimums::GroupMinimums(CharacterGroups groups, std::vector<std::uint32_t> least)
-    : groups_(std::move(groups)), least_(std::move(least)) {
-    if (least_.size() != groups_.Count())
+GroupMinimums::GroupMinimums(CharacterGroups groups, std::vector<std::uint32_t> minimums)
+    : groups_(std::move(groups)), minimums_(std::move(minimums)) {
+    if (minimums_.size() != groups_.count())
         throw std::invalid_argument("GroupMinimums: one minimum per group");
-    for (std::size_t g = 0; g < least_.size(); ++g) {
-        if (least_[g] > kMost)
-            throw std::invalid_argument("GroupMinimums: a minimum above kMost");
-        if (least_[g] == 0)
+    for (std::size_t g = 0; g < minimums_.size(); ++g) {
+        if (minimums_[g] > kLargestMinimum)
+            throw std::invalid_argument("GroupMinimums: a minimum above kLargestMinimum");
+        if (minimums_[g] == 0)
             continue;
         any_ = true;
-        const std::size_t slot = groups_.Slot(g);
-        if (slot == CharacterGroups::kOtherSlot) {
+        const std::size_t kind = groups_.kindOf(g);
+        if (kind == CharacterGroups::kOtherKind) {
             for (std::size_t c = 0; c < 256; ++c)
-                other_[c] = groups_.Group(g).test(c) ? 1 : 0;
-            otherLeast_ = least_[g];
+                other_[c] = groups_.group(g).test(c) ? 1 : 0;
+            otherMinimum_ = minimums_[g];
         } else {
-            const CharacterGroupInfo& info = kCharacterGroups[slot];
+            const CharacterGroupInfo& info = kCharacterGroups[kind];
             Range range;
             range.first = info.first;
             range.span = static_cast<unsigned char>(info.last - info.first);
             range.firsts.fill(range.first);
             range.spans.fill(range.span);
-            range.least = least_[g];
+            range.least = minimums_[g];
             ranges_.push_back(range);
         }
     }
 }
 
-std::optional<std::uint64_t> GroupMinimums::ShortestLength() const {
-    for (std::size_t g = 0; g < least_.size(); ++g)
-        if (least_[g] > 0 && groups_.Group(g).none())
+std::optional<std::uint64_t> GroupMinimums::shortestLength() const {
+    for (std::size_t g = 0; g < minimums_.size(); ++g)
+        if (minimums_[g] > 0 && groups_.group(g).none())
             return std::nullopt;
-    const std::optional<std::size_t> shared = groups_.Shared();
+    const std::optional<std::size_t> shared = groups_.shared();
     std::uint64_t total = 0;
     std::uint64_t sharedCovered = 0; // what the groups sharing characters with it bring along
-    for (std::size_t g = 0; g < least_.size(); ++g) {
+    for (std::size_t g = 0; g < minimums_.size(); ++g) {
         if (g == shared)
             continue;
-        total += least_[g];
-        if (shared && (groups_.Group(g) & groups_.Group(*shared)).any())
-            sharedCovered += least_[g];
+        total += minimums_[g];
+        if (shared && (groups_.group(g) & groups_.group(*shared)).any())
+            sharedCovered += minimums_[g];
     }
     if (shared)
-        total += least_[*shared] - std::min<std::uint64_t>(least_[*shared], sharedCovered);
+        total += minimums_[*shared] - std::min<std::uint64_t>(minimums_[*shared], sharedCovered);
     return total;
 }
 
 // Sixteen bytes compared at once where the machine has SSE2 (every x86-64): the check runs once
 // per drawn password and must cost little beside drawing it (bench_cli measures it).
-std::uint32_t GroupMinimums::CountIn(const Range& range, std::string_view block) {
+std::uint32_t GroupMinimums::countIn(const Range& range, std::string_view block) {
 #if defined(__SSE2__)
     if (block.size() == kBlock) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data()));
@@ -86,14 +86,14 @@ std::uint32_t GroupMinimums::CountIn(const Range& range, std::string_view block)
     return n;
 }
 
-std::uint32_t GroupMinimums::CountOther(std::string_view block) const {
+std::uint32_t GroupMinimums::countOther(std::string_view block) const {
     std::uint32_t n = 0;
     for (const char c : block)
         n += other_[static_cast<unsigned char>(c)];
     return n;
 }
 
-bool GroupMinimums::MetBy(std::string_view password) const {
+bool GroupMinimums::metBy(std::string_view password) const {
     // Block by block, ending as soon as every minimum is met: a long password usually meets
     // them early.
     std::array<std::uint32_t, kCharacterGroupCount> counts{};
@@ -102,12 +102,12 @@ bool GroupMinimums::MetBy(std::string_view password) const {
         const std::string_view block = password.substr(at, kBlock);
         bool met = true;
         for (std::size_t r = 0; r < ranges_.size(); ++r) {
-            counts[r] += CountIn(ranges_[r], block);
+            counts[r] += countIn(ranges_[r], block);
             met = met && counts[r] >= ranges_[r].least;
         }
-        if (otherLeast_ > 0) {
-            other += CountOther(block);
-            met = met && other >= otherLeast_;
+        if (otherMinimum_ > 0) {
+            other += countOther(block);
+            met = met && other >= otherMinimum_;
         }
         if (met)
             return true;

@@ -32,25 +32,25 @@ constexpr std::string_view kLookAlikes =
 
 } // namespace
 
-std::string_view LookAlikeCharacters() {
+std::string_view lookAlikeCharacters() {
     return kLookAlikes;
 }
 
-std::bitset<256> LookAlikeBytes() {
-    static const std::bitset<256> bytes = [] {
+std::bitset<256> lookAlikeBytes() {
+    static const std::bitset<256> kBytes = [] {
         std::bitset<256> set;
-        const std::optional<std::u32string> text = DecodeUtf8(kLookAlikes);
+        const std::optional<std::u32string> text = decodeUtf8(kLookAlikes);
         if (!text)
             throw std::logic_error("LookAlikes: the list is not UTF-8");
         for (const char32_t cp : *text) {
-            const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+            const std::optional<char> byte = encodeCp1251Char(static_cast<char16_t>(cp));
             if (!byte)
                 throw std::logic_error("LookAlikes: a character outside code page 1251");
             set.set(static_cast<unsigned char>(*byte));
         }
         return set;
     }();
-    return bytes;
+    return kBytes;
 }
 
 } // namespace korvel

@@ -24,7 +24,7 @@ public:
     OutputSink& operator=(const OutputSink&) = delete;
 
     // Writes all of bytes or reports why not. A failure may leave a first part written.
-    virtual WriteResult Write(std::string_view bytes) = 0;
+    virtual WriteResult write(std::string_view bytes) = 0;
 };
 
 } // namespace korvel

@@ -21,15 +21,15 @@ public:
     static constexpr std::string_view kDefaultSeparator = "-";
 
     // separator: UTF-8. The batch, or why it cannot be made.
-    static std::variant<PassphrasePolicy, PassphraseRefusal> Settle(const WordList& list,
+    static std::variant<PassphrasePolicy, PassphraseRefusal> settle(const WordList& list,
                                                                     std::string_view separator,
                                                                     OutputEncoding encoding,
                                                                     const PassphraseShape& shape);
 
     // The Shannon entropy of one passphrase, in bits.
-    double EntropyBits() const { return bits_; }
+    double entropyBits() const { return bits_; }
     // Reseeds the source once and writes every passphrase; stops at the first write that fails.
-    WriteResult Run(RandomSource& source, OutputSink& sink);
+    WriteResult run(RandomSource& source, OutputSink& sink);
 
 private:
     PassphrasePolicy() = default;

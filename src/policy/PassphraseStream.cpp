@@ -22,7 +22,7 @@ PassphraseStream::~PassphraseStream() {
     sodium_memzero(block_.data(), block_.size());
 }
 
-WriteResult PassphraseStream::Run(RandomSource& source, OutputSink& sink) {
+WriteResult PassphraseStream::run(RandomSource& source, OutputSink& sink) {
     const std::string_view lineEnd =
         shape_.crlf ? std::string_view("\r\n") : std::string_view("\n");
     std::size_t longestWord = 0;
@@ -33,7 +33,7 @@ WriteResult PassphraseStream::Run(RandomSource& source, OutputSink& sink) {
     block_.assign(kBlockBytes + longestLine, '\0');
 
     const auto n = static_cast<std::uint32_t>(words_.size());
-    source.Reseed();
+    source.reseed();
     std::size_t used = 0;
     const auto append = [&](std::string_view bytes) {
         std::memcpy(block_.data() + used, bytes.data(), bytes.size());
@@ -43,11 +43,11 @@ WriteResult PassphraseStream::Run(RandomSource& source, OutputSink& sink) {
         for (std::uint32_t w = 0; w < shape_.words; ++w) {
             if (w > 0)
                 append(separator_);
-            append(words_[source.Draw(n)]);
+            append(words_[source.draw(n)]);
         }
         append(lineEnd);
         if (used >= kBlockBytes || line + 1 == shape_.count) {
-            const WriteResult result = sink.Write(std::string_view(block_.data(), used));
+            const WriteResult result = sink.write(std::string_view(block_.data(), used));
             if (result.kind != WriteResult::Kind::Written)
                 return result;
             used = 0;

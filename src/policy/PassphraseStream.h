@@ -33,7 +33,7 @@ public:
     PassphraseStream& operator=(const PassphraseStream&) = delete;
 
     // Reseeds the source once, then one Draw(number of words) per word, first to last.
-    WriteResult Run(RandomSource& source, OutputSink& sink);
+    WriteResult run(RandomSource& source, OutputSink& sink);
 
 private:
     std::vector<std::string> words_;

@@ -18,8 +18,8 @@ struct PasswordChoices {
     std::string excluded;    // code-page-1251 bytes taken out of the pool
     bool noSimilar = false;  // the look-alikes taken out too
     bool everyGroup = false; // at least one of every chosen group
-    // Indexed by CharacterGroups' slots; nothing and 0 ask for nothing.
-    std::array<std::optional<std::uint32_t>, CharacterGroups::kSlots> minimums{};
+    // Indexed by CharacterGroups' kinds; nothing and 0 ask for nothing.
+    std::array<std::optional<std::uint32_t>, CharacterGroups::kKindCount> minimums{};
     StreamShape shape;
 };
 

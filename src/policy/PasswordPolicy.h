@@ -21,15 +21,15 @@ public:
     // Drawing again is refused when one password would take, on average, more characters than
     // this: 2^26, about an eighth of a second of drawing. Below it a batch takes time in
     // proportion to its count; above it, a redrawn password almost never passes.
-    static constexpr long double kMostDrawsPerPassword = 67108864.0L;
+    static constexpr long double kMaxDrawsPerPassword = 67108864.0L;
 
     // The batch, or why it cannot be made; the first reason found, in the order of
     // PasswordRefusal::Reason.
-    static std::variant<PasswordPolicy, PasswordRefusal> Settle(const PasswordChoices& choices);
+    static std::variant<PasswordPolicy, PasswordRefusal> settle(const PasswordChoices& choices);
 
-    const PasswordLaw& Law() const { return law_; }
+    const MinimumsOutcome& law() const { return law_; }
     // Reseeds the source once and writes every password; stops at the first write that fails.
-    WriteResult Run(RandomSource& source, OutputSink& sink) const;
+    WriteResult run(RandomSource& source, OutputSink& sink) const;
 
 private:
     PasswordPolicy(std::string pool, GroupMinimums minimums, const StreamShape& shape);
@@ -37,7 +37,7 @@ private:
     std::string pool_;
     GroupMinimums minimums_;
     StreamShape shape_;
-    PasswordLaw law_;
+    MinimumsOutcome law_;
 };
 
 } // namespace korvel

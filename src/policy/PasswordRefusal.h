@@ -13,8 +13,8 @@ struct PasswordRefusal {
         NothingLeft,         // the exclusions took every character of the pool
         PoolTooLarge,        // the other symbols make a pool of 2^32 characters or more
         FewerThanGroups,     // every group: `length` is below the `groups` chosen
-        GroupNotChosen,      // a minimum for the group in `slot`, which is not chosen
-        GroupEmptied,        // a minimum (`byMinimum`, else every group) for `slot`, emptied
+        GroupNotChosen,      // a minimum for the group in `kind`, which is not chosen
+        GroupEmptied,        // a minimum (`byMinimum`, else every group) for `kind`, emptied
         TooShort,            // the minimums need `shortest` characters, above `length`
         RareBeyondReckoning, // fewer than one password in 10^4900 passes
         RareAtMost,          // at most one password in 1 / `share` passes: too few
@@ -23,7 +23,7 @@ struct PasswordRefusal {
     };
 
     Reason reason = Reason::NoGroups;
-    std::size_t slot = 0;
+    std::size_t kind = 0;
     bool byMinimum = false;
     std::uint32_t length = 0;
     std::size_t groups = 0;

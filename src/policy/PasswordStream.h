@@ -41,11 +41,11 @@ public:
     // Reseeds the source once, then draws every password, each character one pool draw, first
     // password first. A password short of a group's minimum is dropped whole and drawn again. Stops
     // at the first write that does not go through.
-    WriteResult Run(RandomSource& source, OutputSink& sink);
+    WriteResult run(RandomSource& source, OutputSink& sink);
 
 private:
     // A password that meets every minimum, written at `at`; returns its end.
-    char* DrawMeetingMinimums(RandomSource& source, char* at);
+    char* drawMeetingMinimums(RandomSource& source, char* at);
 
     std::string pool_;
     GroupMinimums minimums_;

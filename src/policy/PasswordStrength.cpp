@@ -40,7 +40,7 @@ Dual operator*(Dual a, long double k) {
 using Members = CharacterGroups::Members;
 using Weights = std::array<Dual, 256>;
 
-Weights WeightsOf(std::string_view pool) {
+Weights weightsOf(std::string_view pool) {
     std::array<std::size_t, 256> count{};
     for (const char c : pool)
         ++count[static_cast<unsigned char>(c)];
@@ -55,7 +55,7 @@ Weights WeightsOf(std::string_view pool) {
     return w;
 }
 
-Dual WeightOf(const Weights& w, const Members& members) {
+Dual weightOf(const Weights& w, const Members& members) {
     Dual sum;
     for (std::size_t c = 0; c < 256; ++c)
         if (members.test(c))
@@ -75,7 +75,7 @@ public:
 
     // Multiplies by the sum over n < below of (a z + b z y)^n / n!: fewer than `below`
     // characters of a group whose characters weigh a, or b for those also in the shared group.
-    void TimesTruncatedExp(Dual a, Dual b, std::uint32_t below) {
+    void timesTruncatedExp(Dual a, Dual b, std::uint32_t below) {
         // power holds the series times (a z + b z y)^n / n!, whose rows below n are empty;
         // step n makes row d + 1 from row d, so it runs from the top down in place.
         std::vector<Dual> power = terms_;
@@ -84,8 +84,8 @@ public:
             const Dual an = a * (1.0L / n);
             const Dual bn = b * (1.0L / n);
             for (std::size_t d = std::min(top, top_ + n); d-- > n - 1;) {
-                const Dual* from = &power[Index(d, 0)];
-                Dual* to = &power[Index(d + 1, 0)];
+                const Dual* from = &power[index(d, 0)];
+                Dual* to = &power[index(d + 1, 0)];
                 // j never exceeds d: every character the second variable counts is one of d.
                 const std::size_t width = std::min(below_, d + 2);
                 to[0] = from[0] * an;
@@ -97,19 +97,19 @@ public:
                         to[j] = from[j] * an + from[j - 1] * bn;
                 }
             }
-            std::fill_n(&power[Index(n - 1, 0)], below_, Dual{});
-            for (std::size_t i = Index(n, 0); i < Index(std::min(top, top_ + n) + 1, 0); ++i)
+            std::fill_n(&power[index(n - 1, 0)], below_, Dual{});
+            for (std::size_t i = index(n, 0); i < index(std::min(top, top_ + n) + 1, 0); ++i)
                 terms_[i] += power[i];
         }
         top_ = top;
     }
 
-    std::size_t Top() const { return top_; }
+    std::size_t top() const { return top_; }
 
-    Dual At(std::size_t d, std::size_t j) const { return terms_[Index(d, j)]; }
+    Dual at(std::size_t d, std::size_t j) const { return terms_[index(d, j)]; }
 
 private:
-    std::size_t Index(std::size_t d, std::size_t j) const { return d * below_ + j; }
+    std::size_t index(std::size_t d, std::size_t j) const { return d * below_ + j; }
 
     std::size_t degrees_;
     std::size_t below_;
@@ -123,9 +123,9 @@ private:
 // sharedFree count only towards the shared group, and all others weigh rest. With
 // F(t) = L! / (L - t)! * rest^(L - t), a term E[d][j] meets sum over k < sharedBelow - j of
 // sharedFree^k / k! * F(d + k), which one running sum per degree gives for every j at once.
-Dual Complete(const BoundedSeries& series, Dual rest, std::uint32_t length, Dual sharedFree,
+Dual complete(const BoundedSeries& series, Dual rest, std::uint32_t length, Dual sharedFree,
               std::size_t sharedBelow) {
-    const std::size_t top = std::min<std::size_t>(series.Top() + sharedBelow - 1, length);
+    const std::size_t top = std::min<std::size_t>(series.top() + sharedBelow - 1, length);
     std::vector<Dual> f(top + 1);
     long double logFalling = 0; // log of L! / (L - t)!
     for (std::size_t t = 0; t <= top; ++t) {
@@ -146,11 +146,11 @@ Dual Complete(const BoundedSeries& series, Dual rest, std::uint32_t length, Dual
 
     Dual total;
     std::vector<Dual> reach(sharedBelow + 1); // reach[r]: sum over k < r
-    for (std::size_t d = 0; d <= series.Top() && d <= length; ++d) {
+    for (std::size_t d = 0; d <= series.top() && d <= length; ++d) {
         for (std::size_t r = 1; r <= sharedBelow; ++r)
             reach[r] = reach[r - 1] + (d + r - 1 <= top ? freeTerms[r - 1] * f[d + r - 1] : Dual{});
         for (std::size_t j = 0; j < sharedBelow; ++j)
-            total += series.At(d, j) * reach[sharedBelow - j];
+            total += series.at(d, j) * reach[sharedBelow - j];
     }
     return total;
 }
@@ -165,36 +165,36 @@ Dual Complete(const BoundedSeries& series, Dual rest, std::uint32_t length, Dual
 class InclusionExclusion {
 public:
     InclusionExclusion(const Weights& w, const GroupMinimums& minimums, std::uint32_t length)
-        : w_(w), minimums_(minimums), groups_(minimums.Groups()), length_(length) {
-        for (std::size_t g = 0; g < groups_.Count(); ++g) {
-            if (minimums.Least(g) == 0)
+        : w_(w), minimums_(minimums), groups_(minimums.groups()), length_(length) {
+        for (std::size_t g = 0; g < groups_.count(); ++g) {
+            if (minimums.minimum(g) == 0)
                 continue;
-            if (g == groups_.Shared())
+            if (g == groups_.shared())
                 shared_ = g;
             else
                 plain_.push_back(g);
         }
     }
 
-    Dual Sum() {
+    Dual sum() {
         // The subsets without the shared group: disjoint groups, one variable.
         std::size_t degrees = 0;
         for (const std::size_t g : plain_)
-            degrees += minimums_.Least(g) - 1;
-        Visit(0, BoundedSeries(std::min<std::size_t>(degrees, length_), 1), Members(), 1);
+            degrees += minimums_.minimum(g) - 1;
+        visit(0, BoundedSeries(std::min<std::size_t>(degrees, length_), 1), Members(), 1);
         if (!shared_)
             return sum_;
         // The subsets with it. Its characters outside every group with a minimum are always
         // among those held below its minimum.
-        const Members own = groups_.Group(*shared_);
+        const Members own = groups_.group(*shared_);
         Members elsewhere;
         for (const std::size_t g : plain_)
-            elsewhere |= groups_.Group(g);
+            elsewhere |= groups_.group(g);
         BoundedSeries series(
-            std::min<std::size_t>(degrees + minimums_.Least(*shared_) - 1, length_),
-            minimums_.Least(*shared_));
+            std::min<std::size_t>(degrees + minimums_.minimum(*shared_) - 1, length_),
+            minimums_.minimum(*shared_));
         sharedIn_ = true;
-        Visit(0, std::move(series), own, -1, WeightOf(w_, own & ~elsewhere));
+        visit(0, std::move(series), own, -1, weightOf(w_, own & ~elsewhere));
         return sum_;
     }
 
@@ -202,21 +202,21 @@ private:
     // Decides whether plain_[k] is in S. inS: the characters of the groups already in it;
     // sharedFree: the weight of the shared group's characters in no group of S, which count
     // only towards the shared group's minimum.
-    void Visit(std::size_t k, BoundedSeries series, const Members& inS, int sign,
+    void visit(std::size_t k, BoundedSeries series, const Members& inS, int sign,
                Dual sharedFree = {}) {
         if (k == plain_.size()) {
-            const std::size_t below = sharedIn_ ? minimums_.Least(*shared_) : 1;
-            sum_ += Complete(series, WeightOf(w_, ~inS), length_, sharedFree, below) *
+            const std::size_t below = sharedIn_ ? minimums_.minimum(*shared_) : 1;
+            sum_ += complete(series, weightOf(w_, ~inS), length_, sharedFree, below) *
                     static_cast<long double>(sign);
             return;
         }
         const std::size_t g = plain_[k];
-        const Members own = groups_.Group(g);
-        const Members sharedPart = sharedIn_ ? own & groups_.Group(*shared_) : Members();
-        const Dual alsoShared = WeightOf(w_, sharedPart);
-        Visit(k + 1, series, inS, sign, sharedFree + alsoShared);
-        series.TimesTruncatedExp(WeightOf(w_, own & ~sharedPart), alsoShared, minimums_.Least(g));
-        Visit(k + 1, std::move(series), inS | own, -sign, sharedFree);
+        const Members own = groups_.group(g);
+        const Members sharedPart = sharedIn_ ? own & groups_.group(*shared_) : Members();
+        const Dual alsoShared = weightOf(w_, sharedPart);
+        visit(k + 1, series, inS, sign, sharedFree + alsoShared);
+        series.timesTruncatedExp(weightOf(w_, own & ~sharedPart), alsoShared, minimums_.minimum(g));
+        visit(k + 1, std::move(series), inS | own, -sign, sharedFree);
     }
 
     const Weights& w_;
@@ -231,14 +231,14 @@ private:
 
 } // namespace
 
-long double AcceptedShareBound(std::string_view pool, std::uint32_t length,
+long double acceptedShareBound(std::string_view pool, std::uint32_t length,
                                const GroupMinimums& minimums) {
-    const Weights w = WeightsOf(pool);
+    const Weights w = weightsOf(pool);
     const auto n = static_cast<long double>(length);
     long double bound = 1;
-    for (std::size_t g = 0; g < minimums.Groups().Count(); ++g) {
-        const auto m = static_cast<long double>(minimums.Least(g));
-        const long double p = WeightOf(w, minimums.Groups().Group(g)).value;
+    for (std::size_t g = 0; g < minimums.groups().count(); ++g) {
+        const auto m = static_cast<long double>(minimums.minimum(g));
+        const long double p = weightOf(w, minimums.groups().group(g)).value;
         if (m == 0 || p >= 1)
             continue;
         if (p <= 0 || m > n)
@@ -256,14 +256,14 @@ long double AcceptedShareBound(std::string_view pool, std::uint32_t length,
     return bound;
 }
 
-PasswordLaw LawOfPasswords(std::string_view pool, std::uint32_t length,
-                           const GroupMinimums& minimums) {
-    const Weights w = WeightsOf(pool);
-    if (!minimums.Any()) {
-        const Dual all = WeightOf(w, ~Members());
+MinimumsOutcome outcomeOfMinimums(std::string_view pool, std::uint32_t length,
+                                  const GroupMinimums& minimums) {
+    const Weights w = weightsOf(pool);
+    if (!minimums.any()) {
+        const Dual all = weightOf(w, ~Members());
         return {1, static_cast<double>(all.slope * length)};
     }
-    const Dual accepted = InclusionExclusion(w, minimums, length).Sum();
+    const Dual accepted = InclusionExclusion(w, minimums, length).sum();
     if (!(accepted.value > 0))
         return {0, 0};
     return {accepted.value,

@@ -8,7 +8,7 @@
 namespace korvel {
 
 // What the minimums make of the passwords of one length drawn from one pool.
-struct PasswordLaw {
+struct MinimumsOutcome {
     // The share of drawn passwords that meet every minimum: 1 without minimums.
     long double accepted = 1;
     // The Shannon entropy in bits of one password that is written, each position drawn from the
@@ -20,12 +20,12 @@ struct PasswordLaw {
 
 // At most the share of drawn passwords that meet every minimum, quickly: the least of the
 // shares that meet each group's minimum alone (a binomial tail, bounded from above).
-long double AcceptedShareBound(std::string_view pool, std::uint32_t length,
+long double acceptedShareBound(std::string_view pool, std::uint32_t length,
                                const GroupMinimums& minimums);
 
 // Exact, by inclusion-exclusion over the groups with a minimum (docs/cli.md works it through).
 // The pool must not be empty.
-PasswordLaw LawOfPasswords(std::string_view pool, std::uint32_t length,
-                           const GroupMinimums& minimums);
+MinimumsOutcome outcomeOfMinimums(std::string_view pool, std::uint32_t length,
+                                  const GroupMinimums& minimums);
 
 } // namespace korvel

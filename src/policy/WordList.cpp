@@ -16,7 +16,7 @@ using Reason = WordListRefusal::Reason;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-WordListRefusal Refusal(Reason reason, std::size_t line, char32_t codePoint = 0) {
+WordListRefusal refusalFor(Reason reason, std::size_t line, char32_t codePoint = 0) {
     WordListRefusal refusal;
     refusal.reason = reason;
     refusal.line = line;
@@ -26,11 +26,11 @@ WordListRefusal Refusal(Reason reason, std::size_t line, char32_t codePoint = 0)
 
 // The whole file as code points: UTF-8 when it is UTF-8 throughout, else code page 1251, whose
 // every byte but 0x98 is a character.
-std::variant<std::u32string, WordListRefusal> Decode(std::string_view bytes) {
+std::variant<std::u32string, WordListRefusal> decode(std::string_view bytes) {
     std::string_view body = bytes;
     if (body.starts_with(kByteOrderMark))
         body.remove_prefix(kByteOrderMark.size());
-    if (std::optional<std::u32string> utf8 = DecodeUtf8(body))
+    if (std::optional<std::u32string> utf8 = decodeUtf8(body))
         return std::move(*utf8);
     std::u32string text;
     text.reserve(bytes.size());
@@ -39,8 +39,8 @@ std::variant<std::u32string, WordListRefusal> Decode(std::string_view bytes) {
         if (c == '\n')
             ++line;
         if (static_cast<unsigned char>(c) == 0x98)
-            return Refusal(Reason::NoCharacterByte, line);
-        text.push_back(DecodeCp1251(std::string_view(&c, 1)).front());
+            return refusalFor(Reason::NoCharacterByte, line);
+        text.push_back(decodeCp1251(std::string_view(&c, 1)).front());
     }
     return text;
 }
@@ -48,14 +48,14 @@ std::variant<std::u32string, WordListRefusal> Decode(std::string_view bytes) {
 // A no-break space, or any other drawn as a blank, is read as the space it looks like: trimmed
 // around a word, a plain space inside one. Two words a reader cannot tell apart are then one
 // word, and a separator's space is seen to be in the words (PassphrasePolicy).
-bool IsBlank(char32_t cp) {
-    return cp == U'\t' || IsSpaceSeparator(cp);
+bool isBlank(char32_t cp) {
+    return cp == U'\t' || isSpaceSeparator(cp);
 }
 
 } // namespace
 
-std::variant<WordList, WordListRefusal> WordList::Parse(std::string_view bytes) {
-    std::variant<std::u32string, WordListRefusal> decoded = Decode(bytes);
+std::variant<WordList, WordListRefusal> WordList::parse(std::string_view bytes) {
+    std::variant<std::u32string, WordListRefusal> decoded = decode(bytes);
     if (const auto* refusal = std::get_if<WordListRefusal>(&decoded))
         return *refusal;
     const std::u32string& text = std::get<std::u32string>(decoded);
@@ -71,24 +71,24 @@ std::variant<WordList, WordListRefusal> WordList::Parse(std::string_view bytes) 
         std::u32string_view word(text.data() + begin, end - begin);
         if (word.ends_with(U'\r'))
             word.remove_suffix(1);
-        while (!word.empty() && IsBlank(word.front()))
+        while (!word.empty() && isBlank(word.front()))
             word.remove_prefix(1);
-        while (!word.empty() && IsBlank(word.back()))
+        while (!word.empty() && isBlank(word.back()))
             word.remove_suffix(1);
         begin = end + 1;
         if (word.empty())
             continue;
         std::string utf8;
         for (const char32_t cp : word) {
-            if (IsControlCharacter(cp))
-                return Refusal(Reason::ControlCharacter, line, cp);
+            if (isControlCharacter(cp))
+                return refusalFor(Reason::ControlCharacter, line, cp);
             // Words that differ by one of these alone look alike (or almost), so they would
             // count for more words than a reader sees.
-            if (IsFormatCharacter(cp))
-                return Refusal(Reason::FormatCharacter, line, cp);
-            if (IsCombiningMark(cp))
-                return Refusal(Reason::CombiningMark, line, cp);
-            AppendUtf8(IsSpaceSeparator(cp) ? U' ' : cp, utf8);
+            if (isFormatCharacter(cp))
+                return refusalFor(Reason::FormatCharacter, line, cp);
+            if (isCombiningMark(cp))
+                return refusalFor(Reason::CombiningMark, line, cp);
+            appendUtf8(isSpaceSeparator(cp) ? U' ' : cp, utf8);
         }
         if (seen.insert(utf8).second)
             list.words_.push_back(std::move(utf8));

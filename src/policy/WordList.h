@@ -18,10 +18,10 @@ public:
     // The list in the file's bytes, or why they make none: a word holds a control character, an
     // invisible format character or a combining mark, or fewer than two different words are
     // left.
-    static std::variant<WordList, WordListRefusal> Parse(std::string_view bytes);
+    static std::variant<WordList, WordListRefusal> parse(std::string_view bytes);
 
     // Each different word once, UTF-8, in the order of the file.
-    const std::vector<std::string>& Words() const { return words_; }
+    const std::vector<std::string>& words() const { return words_; }
 
 private:
     WordList() = default;

@@ -18,19 +18,19 @@ namespace korvel::file_calls {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() {
+std::error_code lastError() {
     const int error = errno;
     return error != 0 ? std::error_code(error, std::generic_category())
                       : std::make_error_code(std::errc::io_error);
 }
 
-int ProcessId() {
+int processId() {
     return static_cast<int>(::getpid());
 }
 
 namespace {
 
-FileFacts FactsOfStat(const struct stat& info) {
+FileFacts factsOfStat(const struct stat& info) {
     FileFacts facts;
     facts.exists = true;
     facts.regular = S_ISREG(info.st_mode);
@@ -44,7 +44,7 @@ FileFacts FactsOfStat(const struct stat& info) {
     return facts;
 }
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
         fd = ::open(path, flags, mode);
@@ -58,7 +58,7 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 // The save resolves links itself, so the kernel never gets to apply it there; without it a
 // link that another user plants in a shared folder would have root's save write wherever it
 // points.
-bool MayFollow(const struct stat& linkInfo, const fs::path& folder) {
+bool mayFollow(const struct stat& linkInfo, const fs::path& folder) {
     if (linkInfo.st_uid == ::geteuid())
         return true;
     struct stat folderInfo {};
@@ -73,9 +73,9 @@ bool MayFollow(const struct stat& linkInfo, const fs::path& folder) {
 // link is opened itself (O_PATH | O_NOFOLLOW), and its owner and its target are both read through
 // that one descriptor: a link renamed into its place in between cannot pass the check of the
 // other.
-std::optional<fs::path> StepThrough(const fs::path& path, bool& isLink) {
+std::optional<fs::path> stepThrough(const fs::path& path, bool& isLink) {
     isLink = false;
-    const int fd = OpenRetrying(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openRetrying(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? std::optional<fs::path>(path) : std::nullopt;
     struct stat info {};
@@ -84,7 +84,7 @@ std::optional<fs::path> StepThrough(const fs::path& path, bool& isLink) {
         result = std::nullopt;
     } else if (!S_ISLNK(info.st_mode)) {
         result = path;
-    } else if (!MayFollow(info, path.parent_path().empty() ? fs::path(".") : path.parent_path())) {
+    } else if (!mayFollow(info, path.parent_path().empty() ? fs::path(".") : path.parent_path())) {
         errno = EACCES; // as the kernel answers a link it will not follow
     } else {
         std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1,
@@ -107,12 +107,12 @@ std::optional<fs::path> StepThrough(const fs::path& path, bool& isLink) {
 
 } // namespace
 
-std::optional<fs::path> FollowLinks(const fs::path& path) {
+std::optional<fs::path> followLinks(const fs::path& path) {
     fs::path reached = path;
     for (int hops = 0; hops < 40; ++hops) {
         bool isLink = false;
         // Each link on the way, in the folder it lies in.
-        std::optional<fs::path> next = StepThrough(reached, isLink);
+        std::optional<fs::path> next = stepThrough(reached, isLink);
         if (!next)
             return std::nullopt;
         if (!isLink)
@@ -123,17 +123,17 @@ std::optional<fs::path> FollowLinks(const fs::path& path) {
     return std::nullopt;
 }
 
-FileFacts FactsOf(int fd) {
+FileFacts factsOf(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return {};
-    return FactsOfStat(info);
+    return factsOfStat(info);
 }
 
-int OpenExisting(const fs::path& path, bool forWriting) {
+int openExisting(const fs::path& path, bool forWriting) {
     // O_NONBLOCK: a FIFO would otherwise hold the open until a writer comes, for ever.
     const int flags = forWriting ? O_RDWR | O_NOFOLLOW : O_RDONLY;
-    const int fd = OpenRetrying(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openRetrying(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && (errno == EROFS || errno == EPERM || errno == ETXTBSY))
         errno = EACCES;
     // A folder is something there that is not a plain file, as fstat would show it.
@@ -142,7 +142,7 @@ int OpenExisting(const fs::path& path, bool forWriting) {
     return fd;
 }
 
-Ownership OwnershipOf(const FileFacts& facts) {
+Ownership ownershipOf(const FileFacts& facts) {
     if (facts.owner != static_cast<long long>(::geteuid()))
         return Ownership::OtherOwner;
     return (facts.mode & (S_IWGRP | S_IWOTH)) != 0 ? Ownership::OthersMayWrite : Ownership::Own;
@@ -150,11 +150,11 @@ Ownership OwnershipOf(const FileFacts& facts) {
 
 HeldFolder::HeldFolder(const fs::path& folder) {
     const int fd =
-        OpenRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        openRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     handle_ = fd;
-    facts_ = FactsOf(fd);
+    facts_ = factsOf(fd);
     // Linux names an open folder by its descriptor; elsewhere the path is all there is.
     const fs::path byDescriptor = "/proc/self/fd/" + std::to_string(fd);
     std::error_code error;
@@ -166,19 +166,19 @@ HeldFolder::~HeldFolder() {
         ::close(static_cast<int>(handle_));
 }
 
-int CreateNew(const fs::path& path, bool privateFile) {
+int createNew(const fs::path& path, bool privateFile) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-    return OpenRetrying(path.c_str(), flags, privateFile ? 0600 : 0666);
+    return openRetrying(path.c_str(), flags, privateFile ? 0600 : 0666);
 }
 
-std::optional<std::uintmax_t> SizeOf(int fd) {
+std::optional<std::uintmax_t> sizeOf(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
     return static_cast<std::uintmax_t>(info.st_size);
 }
 
-bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
+bool readAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
     out.resize(size);
     std::size_t done = 0;
     while (done < size) {
@@ -193,7 +193,7 @@ bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
     return true;
 }
 
-std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
+std::optional<std::string> readToEnd(int fd, std::uintmax_t limit) {
     std::string content;
     std::string buffer(std::size_t{1} << 16, '\0');
     for (;;) {
@@ -213,7 +213,7 @@ std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
     }
 }
 
-bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {
+bool writeAt(int fd, std::uintmax_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written =
             ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
@@ -227,11 +227,11 @@ bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {
     return true;
 }
 
-bool FlushToDisk(int fd) {
+bool flushToDisk(int fd) {
     return ::fsync(fd) == 0;
 }
 
-bool CutAt(int fd, std::uintmax_t size) {
+bool cutAt(int fd, std::uintmax_t size) {
     int result = -1;
     do {
         result = ::ftruncate(fd, static_cast<off_t>(size));
@@ -239,11 +239,11 @@ bool CutAt(int fd, std::uintmax_t size) {
     return result == 0;
 }
 
-bool CloseFile(int fd) {
+bool closeFile(int fd) {
     return ::close(fd) == 0;
 }
 
-bool KeepFileFacts(int fd, const FileFacts& like) {
+bool keepFileFacts(int fd, const FileFacts& like) {
     // Owner first: a change of owner may clear the set-user-id bits the mode then puts back.
     // Only root may give a file away; anyone may keep a group they belong to.
     const auto owner = static_cast<uid_t>(like.owner);
@@ -255,12 +255,12 @@ bool KeepFileFacts(int fd, const FileFacts& like) {
     return ::fchmod(fd, static_cast<mode_t>(like.mode)) == 0;
 }
 
-MoveResult MoveOver(const fs::path& from, const fs::path& to) {
+MoveResult moveOver(const fs::path& from, const fs::path& to) {
     // No open descriptor stops a rename here, so a refused one is no reason to try in place.
-    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::moved : MoveResult::failed;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
 }
 
-void FlushFolder(const fs::path& folder) {
+void flushFolder(const fs::path& folder) {
     const int fd =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -269,11 +269,11 @@ void FlushFolder(const fs::path& folder) {
     }
 }
 
-bool RemoveFile(const fs::path& path) {
+bool removeFile(const fs::path& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-std::size_t WholeWriteBlock() {
+std::size_t wholeWriteBlock() {
     // Linux stops a buffered write for a fatal signal only between pages, so a write that stays
     // inside one page is done whole or not at all when the process is killed.
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -308,9 +308,9 @@ FolderLock::~FolderLock() {
         ::close(fd_); // closing releases the lock
 }
 
-void RemoveLeftOver(const fs::path& temporary, bool folderLocked, bool ownProcess) {
+void removeLeftOver(const fs::path& temporary, bool folderLocked, bool ownProcess) {
     if (folderLocked || ownProcess)
-        (void)RemoveFile(temporary);
+        (void)removeFile(temporary);
 }
 
 } // namespace korvel::file_calls

@@ -18,7 +18,7 @@ namespace korvel::file_calls {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() {
+std::error_code lastError() {
     if (const DWORD error = GetLastError(); error != 0)
         return {static_cast<int>(error), std::system_category()};
     const int error = errno;
@@ -26,7 +26,7 @@ std::error_code LastError() {
                       : std::make_error_code(std::errc::io_error);
 }
 
-int ProcessId() {
+int processId() {
     return _getpid();
 }
 
@@ -60,7 +60,7 @@ fs::path WithoutLongPathPrefix(std::wstring path) {
 // rather than given a target: its target text may be relative to the link, name a drive, a
 // volume or a share, and the system's own rules for reading it (and whether it may follow a
 // remote one) are not worth redoing here; creating the file the link points to makes it work.
-std::optional<fs::path> FollowLinks(const fs::path& path) {
+std::optional<fs::path> followLinks(const fs::path& path) {
     const Win32Handle file = OpenToLookAt(path, 0);
     if (!file.Valid()) {
         const DWORD error = GetLastError();
@@ -119,7 +119,7 @@ int DescriptorOf(HANDLE handle, int flags) {
     return fd;
 }
 
-// A failure told through errno alone, so that LastError() gives it as the portable reason.
+// A failure told through errno alone, so that lastError() gives it as the portable reason.
 int FailWith(int error) {
     SetLastError(0);
     errno = error;
@@ -128,19 +128,19 @@ int FailWith(int error) {
 
 } // namespace
 
-FileFacts FactsOf(int fd) {
+FileFacts factsOf(int fd) {
     return FactsOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 }
 
 // Everything is asked of the one handle that is then used. For writing, the file is opened
-// without following a link at its name (FILE_FLAG_OPEN_REPARSE_POINT), since FollowLinks already
+// without following a link at its name (FILE_FLAG_OPEN_REPARSE_POINT), since followLinks already
 // named the file the links lead to: a link put there since refuses the save. The read-only
 // attribute and the access rights are what make Windows' profile service refuse a file, and the
 // open for writing asks both of the system; sharing every way keeps it from disturbing another
 // program that has the file open. That program's own sharing mode may refuse the open for
 // writing, which says nothing about the rights: the file is then opened for reading, and the
 // save finds its way (a replace, or a rewrite in place that meets the same refusal).
-int OpenExisting(const fs::path& path, bool forWriting) {
+int openExisting(const fs::path& path, bool forWriting) {
     if (!forWriting) {
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -189,7 +189,7 @@ int OpenExisting(const fs::path& path, bool forWriting) {
 
 // The account's folder under %APPDATA% is protected by its access rights, which Windows gives
 // it; the owner and mode of POSIX have no plain counterpart to check here.
-Ownership OwnershipOf(const FileFacts&) {
+Ownership ownershipOf(const FileFacts&) {
     return Ownership::Own;
 }
 
@@ -212,7 +212,7 @@ HeldFolder::~HeldFolder() {
         CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-int CreateNew(const fs::path& path, bool) {
+int createNew(const fs::path& path, bool) {
     int fd = -1;
     const int flags = _O_WRONLY | _O_BINARY | _O_CREAT | _O_EXCL;
     if (_wsopen_s(&fd, path.c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
@@ -220,14 +220,14 @@ int CreateNew(const fs::path& path, bool) {
     return fd;
 }
 
-std::optional<std::uintmax_t> SizeOf(int fd) {
+std::optional<std::uintmax_t> sizeOf(int fd) {
     const long long size = _filelengthi64(fd);
     if (size < 0)
         return std::nullopt;
     return static_cast<std::uintmax_t>(size);
 }
 
-bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
+bool readAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
     out.resize(size);
     if (_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0)
         return false;
@@ -242,7 +242,7 @@ bool ReadAt(int fd, std::uintmax_t offset, std::size_t size, std::string& out) {
     return true;
 }
 
-std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
+std::optional<std::string> readToEnd(int fd, std::uintmax_t limit) {
     if (_lseeki64(fd, 0, SEEK_SET) < 0)
         return std::nullopt;
     std::string content;
@@ -262,8 +262,8 @@ std::optional<std::string> ReadToEnd(int fd, std::uintmax_t limit) {
 }
 
 // One WriteFile call for each piece, straight on the system's handle: the in-place rewrite
-// relies on its change going in with a single call (see WholeWriteBlock).
-bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {
+// relies on its change going in with a single call (see wholeWriteBlock).
+bool writeAt(int fd, std::uintmax_t offset, std::string_view bytes) {
     const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -281,21 +281,21 @@ bool WriteAt(int fd, std::uintmax_t offset, std::string_view bytes) {
     return true;
 }
 
-bool FlushToDisk(int fd) {
+bool flushToDisk(int fd) {
     return _commit(fd) == 0;
 }
 
-bool CutAt(int fd, std::uintmax_t size) {
+bool cutAt(int fd, std::uintmax_t size) {
     return _chsize_s(fd, static_cast<long long>(size)) == 0;
 }
 
-bool CloseFile(int fd) {
+bool closeFile(int fd) {
     return _close(fd) == 0;
 }
 
 // ReplaceFileW keeps the attributes on Windows, but wine's moves the new file in as it is, so
 // they are given to it here as well. A read-only file was refused before it came to this.
-bool KeepFileFacts(int fd, const FileFacts& like) {
+bool keepFileFacts(int fd, const FileFacts& like) {
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -307,7 +307,7 @@ bool KeepFileFacts(int fd, const FileFacts& like) {
            SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
 }
 
-MoveResult MoveOver(const fs::path& from, const fs::path& to) {
+MoveResult moveOver(const fs::path& from, const fs::path& to) {
     // A rename would bring the new file's attributes and access rights; ReplaceFileW keeps the
     // old file's, with its creation time and streams.
     if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -328,7 +328,7 @@ MoveResult MoveOver(const fs::path& from, const fs::path& to) {
                                                                      : MoveResult::failed;
 }
 
-void FlushFolder(const fs::path& folder) {
+void flushFolder(const fs::path& folder) {
     // ReplaceFileW has no write-through option. FlushFileBuffers on the folder's handle asks the
     // file system to write the folder's entries, as fsync of a folder does on POSIX; where it
     // refuses, the replace still reaches the disk with the file system's lazy writing.
@@ -339,11 +339,11 @@ void FlushFolder(const fs::path& folder) {
         (void)FlushFileBuffers(handle.Get());
 }
 
-bool RemoveFile(const fs::path& path) {
+bool removeFile(const fs::path& path) {
     return DeleteFileW(path.c_str()) != 0;
 }
 
-std::size_t WholeWriteBlock() {
+std::size_t wholeWriteBlock() {
     // A buffered WriteFile is copied into the system's file cache by the calling thread itself,
     // in kernel mode, while the file system holds the file's locks. TerminateProcess reaches a
     // thread as an APC, which the system holds off for as long as the thread is inside such a
@@ -361,9 +361,9 @@ FolderLock::FolderLock(const fs::path&) {}
 
 FolderLock::~FolderLock() = default;
 
-void RemoveLeftOver(const fs::path& temporary, bool, bool) {
+void removeLeftOver(const fs::path& temporary, bool, bool) {
     // A save still writing its file holds it open without delete sharing, so this fails for it.
-    (void)RemoveFile(temporary);
+    (void)removeFile(temporary);
 }
 
 } // namespace korvel::file_calls

@@ -6,7 +6,7 @@ namespace korvel {
 
 namespace {
 
-std::optional<std::uint32_t> HexDigit(char c) {
+std::optional<std::uint32_t> hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return static_cast<std::uint32_t>(c - '0');
     if (c >= 'A' && c <= 'F')
@@ -16,12 +16,12 @@ std::optional<std::uint32_t> HexDigit(char c) {
     return std::nullopt;
 }
 
-std::optional<std::int32_t> ParseHex(std::string_view digits) {
+std::optional<std::int32_t> parseHex(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : digits) {
-        const auto digit = HexDigit(c);
+        const auto digit = hexDigit(c);
         if (!digit)
             return std::nullopt;
         // Leading zeros never overflow, so a long run of them is fine; a ninth significant
@@ -34,7 +34,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+std::optional<std::int32_t> parseDecimal(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -57,7 +57,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 } // namespace
 
-std::optional<std::int32_t> ParseInteger(std::string_view text) {
+std::optional<std::int32_t> parseInteger(std::string_view text) {
     // Only the plain blank is skipped; a tab or a line break makes the text no number.
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -65,10 +65,10 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
     text.remove_prefix(first);
 
     if (text.front() == '$' || text.front() == 'x' || text.front() == 'X')
-        return ParseHex(text.substr(1));
+        return parseHex(text.substr(1));
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return ParseHex(text.substr(2));
-    return ParseDecimal(text);
+        return parseHex(text.substr(2));
+    return parseDecimal(text);
 }
 
 } // namespace korvel

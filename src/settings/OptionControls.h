@@ -21,10 +21,10 @@ enum class Flag {
 };
 enum class Count { PasswordLength, PasswordCount };
 
-constexpr Flag FlagOf(CharacterGroup group) {
-    return static_cast<Flag>(IndexOf(group));
+constexpr Flag flagOf(CharacterGroup group) {
+    return static_cast<Flag>(indexOf(group));
 }
-static_assert(FlagOf(CharacterGroup::RussianUpper) == Flag::RussianUpper);
+static_assert(flagOf(CharacterGroup::RussianUpper) == Flag::RussianUpper);
 
 // What loading and saving the choices needs of the main window. The choices live in the
 // window's controls and nowhere else, so the settings code reads and sets them through this.
@@ -36,18 +36,18 @@ public:
     OptionControls(const OptionControls&) = delete;
     OptionControls& operator=(const OptionControls&) = delete;
 
-    virtual bool Checked(Flag flag) const = 0;
+    virtual bool checked(Flag flag) const = 0;
     // A change of tick reacts as a click does (ticking the other symbols enables their field).
-    virtual void SetChecked(Flag flag, bool checked) = 0;
+    virtual void setChecked(Flag flag, bool checked) = 0;
 
     // The other-symbols text as code-page-1251 bytes.
-    virtual std::string OtherText() const = 0;
-    virtual void SetOtherText(std::string_view text) = 0;
+    virtual std::string otherText() const = 0;
+    virtual void setOtherText(std::string_view text) = 0;
 
     // The number the count field's text holds, not clamped; 1 when it holds none.
-    virtual std::int32_t CountValue(Count count) const = 0;
+    virtual std::int32_t countValue(Count count) const = 0;
     // Clamps to 1..1024 and shows the decimal text.
-    virtual void SetCountValue(Count count, std::int32_t value) = 0;
+    virtual void setCountValue(Count count, std::int32_t value) = 0;
 };
 
 } // namespace korvel

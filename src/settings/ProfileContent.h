@@ -20,18 +20,18 @@ class ProfileContent {
 public:
     explicit ProfileContent(std::string bytes);
 
-    bool Utf16() const { return utf16_; }
+    bool utf16() const { return utf16_; }
 
     // The key's value, or nothing when the section or the key is missing. A character of a
     // UTF-16 file that code page 1251 lacks reads as '?', as Windows' 8-bit profile functions
     // give it.
-    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
     // Sets the key as SetProfileValue does. Section, key and value must pass ProfileCanStore.
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    void set(std::string_view section, std::string_view key, std::string_view value);
 
     // The file's bytes, in the form it was read in.
-    std::string Bytes() const&;
-    std::string Bytes() &&;
+    std::string bytes() const&;
+    std::string bytes() &&;
 
 private:
     bool utf16_ = false;

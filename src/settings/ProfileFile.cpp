@@ -11,76 +11,76 @@ namespace korvel {
 
 namespace {
 
-std::string Utf8(const std::filesystem::path& path) {
+std::string utf8(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return {utf8.begin(), utf8.end()};
 }
 
-std::string Quoted(const std::filesystem::path& path) {
-    return "«" + Utf8(path) + "»";
+std::string quoted(const std::filesystem::path& path) {
+    return "«" + utf8(path) + "»";
 }
 
-std::string WriteErrorText(const std::filesystem::path& path, std::error_code reason) {
-    if (reason.category() != make_error_code(FileRefusal::too_large).category())
-        return "Unable to write to " + Utf8(path);
+std::string writeErrorText(const std::filesystem::path& path, std::error_code reason) {
+    if (reason.category() != make_error_code(FileRefusal::TooLarge).category())
+        return "Unable to write to " + utf8(path);
     const std::string refused = "Настройки не сохранены: ";
     const std::filesystem::path folder = path.parent_path();
     switch (static_cast<FileRefusal>(reason.value())) {
-    case FileRefusal::too_large:
-        return refused + "файл " + Quoted(path) + " больше " +
+    case FileRefusal::TooLarge:
+        return refused + "файл " + quoted(path) + " больше " +
                std::to_string(kMaxWholeFileSize >> 20) +
                " МБ - это не файл настроек, и он оставлен как есть";
-    case FileRefusal::folder_of_another_user:
-        return refused + "папка настроек " + Quoted(folder) +
+    case FileRefusal::FolderOfAnotherUser:
+        return refused + "папка настроек " + quoted(folder) +
                " принадлежит другой учётной записи, а должна быть только вашей";
-    case FileRefusal::folder_writable_by_others:
-        return refused + "в папку настроек " + Quoted(folder) +
+    case FileRefusal::FolderWritableByOthers:
+        return refused + "в папку настроек " + quoted(folder) +
                " могут писать другие учётные записи, а должны только вы";
-    case FileRefusal::file_of_another_user:
-        return refused + "файл " + Quoted(path) +
+    case FileRefusal::FileOfAnotherUser:
+        return refused + "файл " + quoted(path) +
                " принадлежит другой учётной записи, а должен быть только вашим";
-    case FileRefusal::file_writable_by_others:
-        return refused + "файл " + Quoted(path) +
+    case FileRefusal::FileWritableByOthers:
+        return refused + "файл " + quoted(path) +
                " могут изменять другие учётные записи, а должны только вы";
     }
-    return "Unable to write to " + Utf8(path);
+    return "Unable to write to " + utf8(path);
 }
 
 } // namespace
 
 ProfileWriteError::ProfileWriteError(const std::filesystem::path& path, std::error_code reason)
-    : std::runtime_error(WriteErrorText(path, reason)), reason_(reason) {}
+    : std::runtime_error(writeErrorText(path, reason)), reason_(reason) {}
 
 ProfileSnapshot::ProfileSnapshot(std::string content) : content_(std::move(content)) {}
 
-std::string ProfileSnapshot::ReadText(std::string_view section, std::string_view key,
+std::string ProfileSnapshot::readText(std::string_view section, std::string_view key,
                                       std::string_view defaultText) const {
-    if (std::optional<std::string> value = content_.Find(section, key))
+    if (std::optional<std::string> value = content_.find(section, key))
         return std::move(*value);
     return std::string(defaultText);
 }
 
-std::int32_t ProfileSnapshot::ReadNumber(std::string_view section, std::string_view key,
+std::int32_t ProfileSnapshot::readNumber(std::string_view section, std::string_view key,
                                          std::int32_t defaultValue) const {
-    return ParseInteger(ReadText(section, key, {})).value_or(defaultValue);
+    return parseInteger(readText(section, key, {})).value_or(defaultValue);
 }
 
-bool ProfileSnapshot::ReadFlag(std::string_view section, std::string_view key,
+bool ProfileSnapshot::readFlag(std::string_view section, std::string_view key,
                                bool defaultValue) const {
-    return ReadNumber(section, key, defaultValue ? 1 : 0) != 0;
+    return readNumber(section, key, defaultValue ? 1 : 0) != 0;
 }
 
 ProfileFile::ProfileFile(std::filesystem::path path, FileOwnership ownership)
     : path_(std::move(path)), ownership_(ownership) {}
 
-ProfileSnapshot ProfileFile::Snapshot() const {
+ProfileSnapshot ProfileFile::snapshot() const {
     // Reading never fails: a file that is missing or cannot be read holds no keys, and so does
     // one that is too large to be a settings file or, for the account's own file, is not the
     // user's alone.
-    return ProfileSnapshot(ReadWholeFile(path_, ownership_).value_or(std::string()));
+    return ProfileSnapshot(readWholeFile(path_, ownership_).value_or(std::string()));
 }
 
-void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileValue> values) {
+void ProfileFile::writeTexts(std::string_view section, std::span<const ProfileValue> values) {
     // No path is no file (an installed copy that found no folder of the account): nothing may
     // land in the working folder instead.
     if (path_.empty())
@@ -88,49 +88,49 @@ void ProfileFile::WriteTexts(std::string_view section, std::span<const ProfileVa
     // A line break or NUL inside a value would cut it or smuggle in further keys, so such a value
     // is refused before the file is touched.
     const auto unstorable = std::make_error_code(std::errc::invalid_argument);
-    if (!ProfileCanStore(section))
+    if (!profileCanStore(section))
         throw ProfileWriteError(path_, unstorable);
     for (const ProfileValue& v : values) {
-        if (!ProfileCanStore(v.key) || !ProfileCanStore(v.value))
+        if (!profileCanStore(v.key) || !profileCanStore(v.value))
             throw ProfileWriteError(path_, unstorable);
     }
     const auto change = [&](const std::string& old) -> std::optional<std::string> {
         ProfileContent content(old);
         for (const ProfileValue& v : values)
-            content.Set(section, v.key, v.value);
-        return std::move(content).Bytes();
+            content.set(section, v.key, v.value);
+        return std::move(content).bytes();
     };
-    if (const FileResult written = UpdateWholeFile(path_, change, ownership_); !written)
+    if (const FileResult written = updateWholeFile(path_, change, ownership_); !written)
         throw ProfileWriteError(path_, written.error);
 }
 
-std::string ProfileFile::ReadText(std::string_view section, std::string_view key,
+std::string ProfileFile::readText(std::string_view section, std::string_view key,
                                   std::string_view defaultText) const {
-    return Snapshot().ReadText(section, key, defaultText);
+    return snapshot().readText(section, key, defaultText);
 }
 
-void ProfileFile::WriteText(std::string_view section, std::string_view key,
+void ProfileFile::writeText(std::string_view section, std::string_view key,
                             std::string_view value) {
     const ProfileValue one{key, std::string(value)};
-    WriteTexts(section, std::span(&one, 1));
+    writeTexts(section, std::span(&one, 1));
 }
 
-std::int32_t ProfileFile::ReadNumber(std::string_view section, std::string_view key,
+std::int32_t ProfileFile::readNumber(std::string_view section, std::string_view key,
                                      std::int32_t defaultValue) const {
-    return Snapshot().ReadNumber(section, key, defaultValue);
+    return snapshot().readNumber(section, key, defaultValue);
 }
 
-void ProfileFile::WriteNumber(std::string_view section, std::string_view key, std::int32_t value) {
-    WriteText(section, key, std::to_string(value));
+void ProfileFile::writeNumber(std::string_view section, std::string_view key, std::int32_t value) {
+    writeText(section, key, std::to_string(value));
 }
 
-bool ProfileFile::ReadFlag(std::string_view section, std::string_view key,
+bool ProfileFile::readFlag(std::string_view section, std::string_view key,
                            bool defaultValue) const {
-    return Snapshot().ReadFlag(section, key, defaultValue);
+    return snapshot().readFlag(section, key, defaultValue);
 }
 
-void ProfileFile::WriteFlag(std::string_view section, std::string_view key, bool value) {
-    WriteText(section, key, value ? "1" : "0");
+void ProfileFile::writeFlag(std::string_view section, std::string_view key, bool value) {
+    writeText(section, key, value ? "1" : "0");
 }
 
 } // namespace korvel

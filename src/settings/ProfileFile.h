@@ -21,7 +21,7 @@ namespace korvel {
 class ProfileWriteError : public std::runtime_error {
 public:
     ProfileWriteError(const std::filesystem::path& path, std::error_code reason);
-    std::error_code Reason() const { return reason_; }
+    std::error_code reason() const { return reason_; }
 
 private:
     std::error_code reason_;
@@ -34,11 +34,11 @@ class ProfileSnapshot {
 public:
     explicit ProfileSnapshot(std::string content);
 
-    std::string ReadText(std::string_view section, std::string_view key,
+    std::string readText(std::string_view section, std::string_view key,
                          std::string_view defaultText) const;
-    std::int32_t ReadNumber(std::string_view section, std::string_view key,
+    std::int32_t readNumber(std::string_view section, std::string_view key,
                             std::int32_t defaultValue) const;
-    bool ReadFlag(std::string_view section, std::string_view key, bool defaultValue) const;
+    bool readFlag(std::string_view section, std::string_view key, bool defaultValue) const;
 
 private:
     ProfileContent content_;
@@ -58,24 +58,24 @@ public:
     // UsersOwn for the account's own settings file: one in a folder or of an owner that is not the
     // user's alone reads as no file and refuses every write (FileOwnership).
     explicit ProfileFile(std::filesystem::path path, FileOwnership ownership = FileOwnership::Any);
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
     // The file as it is now, read once.
-    ProfileSnapshot Snapshot() const;
+    ProfileSnapshot snapshot() const;
     // Sets the keys in the given order, exactly as that many WriteText calls would, but in one
     // replacement of the file: it is read once and replaced once, so it holds every one of the
     // values or none. A value that cannot be stored fails the whole write before the file is
     // touched.
-    void WriteTexts(std::string_view section, std::span<const ProfileValue> values);
+    void writeTexts(std::string_view section, std::span<const ProfileValue> values);
 
-    std::string ReadText(std::string_view section, std::string_view key,
+    std::string readText(std::string_view section, std::string_view key,
                          std::string_view defaultText) const;
-    void WriteText(std::string_view section, std::string_view key, std::string_view value);
-    std::int32_t ReadNumber(std::string_view section, std::string_view key,
+    void writeText(std::string_view section, std::string_view key, std::string_view value);
+    std::int32_t readNumber(std::string_view section, std::string_view key,
                             std::int32_t defaultValue) const;
-    void WriteNumber(std::string_view section, std::string_view key, std::int32_t value);
-    bool ReadFlag(std::string_view section, std::string_view key, bool defaultValue) const;
-    void WriteFlag(std::string_view section, std::string_view key, bool value);
+    void writeNumber(std::string_view section, std::string_view key, std::int32_t value);
+    bool readFlag(std::string_view section, std::string_view key, bool defaultValue) const;
+    void writeFlag(std::string_view section, std::string_view key, bool value);
 
 private:
     std::filesystem::path path_;

@@ -7,33 +7,33 @@ namespace korvel {
 
 namespace {
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
-char LowerAscii(char c) {
+char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     }
     return true;
 }
 
-bool IsQuote(char c) {
+bool isQuote(char c) {
     return c == '"' || c == '\'';
 }
 
@@ -45,7 +45,7 @@ struct Line {
     std::size_t next = 0;
 };
 
-Line LineAt(std::string_view content, std::size_t begin) {
+Line lineAt(std::string_view content, std::size_t begin) {
     Line line{begin, begin, begin};
     // memchr, because a value may be a line of a hundred megabytes that every key's search
     // walks; the CR is looked for only before the next LF, so each line is read once.
@@ -74,9 +74,9 @@ struct ParsedLine {
     std::string_view value; // raw text after the first '=', for a key
 };
 
-ParsedLine Parse(std::string_view text) {
+ParsedLine parse(std::string_view text) {
     ParsedLine parsed;
-    text = TrimBlanks(text);
+    text = trimBlanks(text);
     if (text.empty()) {
         parsed.kind = LineKind::Blank;
     } else if (text.front() == ';') {
@@ -85,18 +85,18 @@ ParsedLine Parse(std::string_view text) {
         // Text after ']' is ignored, and a header that never closes still opens its section.
         text.remove_prefix(1);
         parsed.kind = LineKind::Section;
-        parsed.name = TrimBlanks(text.substr(0, text.find(']')));
+        parsed.name = trimBlanks(text.substr(0, text.find(']')));
     } else if (const std::size_t eq = text.find('='); eq != std::string_view::npos) {
         parsed.kind = LineKind::Key;
-        parsed.name = TrimBlanks(text.substr(0, eq));
+        parsed.name = trimBlanks(text.substr(0, eq));
         parsed.value = text.substr(eq + 1);
     }
     return parsed;
 }
 
-std::string_view Unquote(std::string_view value) {
-    value = TrimBlanks(value);
-    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
+std::string_view unquote(std::string_view value) {
+    value = trimBlanks(value);
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front()) {
         value.remove_prefix(1);
         value.remove_suffix(1);
     }
@@ -105,41 +105,41 @@ std::string_view Unquote(std::string_view value) {
 
 } // namespace
 
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+std::optional<std::string> findProfileValue(std::string_view content, std::string_view section,
                                             std::string_view key) {
     bool inSection = false;
     for (std::size_t pos = 0; pos < content.size();) {
-        const Line line = LineAt(content, pos);
+        const Line line = lineAt(content, pos);
         pos = line.next;
-        const ParsedLine parsed = Parse(content.substr(line.begin, line.end - line.begin));
+        const ParsedLine parsed = parse(content.substr(line.begin, line.end - line.begin));
         if (parsed.kind == LineKind::Section) {
             if (inSection)
                 return std::nullopt; // only the first section of that name is searched
-            inSection = SameName(parsed.name, section);
-        } else if (inSection && parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
-            std::string_view value = Unquote(parsed.value);
+            inSection = sameName(parsed.name, section);
+        } else if (inSection && parsed.kind == LineKind::Key && sameName(parsed.name, key)) {
+            std::string_view value = unquote(parsed.value);
             return std::string(value.substr(0, value.find('\0')));
         }
     }
     return std::nullopt;
 }
 
-std::string SetProfileValue(std::string_view content, std::string_view section,
+std::string setProfileValue(std::string_view content, std::string_view section,
                             std::string_view key, std::string_view value) {
-    const std::string quoted = QuoteProfileValue(value);
+    const std::string quoted = quoteProfileValue(value);
     std::string result;
 
     bool inSection = false;
     bool sectionSeen = false;
     std::size_t insertAt = content.size();
     for (std::size_t pos = 0; pos < content.size();) {
-        const Line line = LineAt(content, pos);
+        const Line line = lineAt(content, pos);
         pos = line.next;
-        const ParsedLine parsed = Parse(content.substr(line.begin, line.end - line.begin));
+        const ParsedLine parsed = parse(content.substr(line.begin, line.end - line.begin));
         if (parsed.kind == LineKind::Section) {
             if (inSection)
                 break;
-            inSection = SameName(parsed.name, section);
+            inSection = sameName(parsed.name, section);
             if (inSection) {
                 sectionSeen = true;
                 insertAt = line.next;
@@ -148,7 +148,7 @@ std::string SetProfileValue(std::string_view content, std::string_view section,
         }
         if (!inSection || parsed.kind == LineKind::Blank)
             continue;
-        if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
+        if (parsed.kind == LineKind::Key && sameName(parsed.name, key)) {
             // The key keeps its place and the spelling it has in the file.
             result.reserve(content.size() + quoted.size() + 2);
             result.append(content.substr(0, line.begin));
@@ -178,14 +178,14 @@ std::string SetProfileValue(std::string_view content, std::string_view section,
     return result;
 }
 
-bool ProfileCanStore(std::string_view value) {
+bool profileCanStore(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::string QuoteProfileValue(std::string_view value) {
-    const bool edgeBlank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+std::string quoteProfileValue(std::string_view value) {
+    const bool edgeBlank = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
     const bool wrapped =
-        value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+        value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
     if (edgeBlank || wrapped)
         return std::string("\"").append(value).append("\"");
     return std::string(value);

@@ -20,20 +20,20 @@ namespace korvel {
 
 // The value of the key, or nothing when the section or the key is missing. A NUL byte ends the
 // value, as it would in a C string.
-std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+std::optional<std::string> findProfileValue(std::string_view content, std::string_view section,
                                             std::string_view key);
 
 // The content with the key set to the value: an existing key keeps its place and spelling, a new
 // key goes after the last line of its section, a new section goes at the end of the text.
 // The value must pass ProfileCanStore.
-std::string SetProfileValue(std::string_view content, std::string_view section,
+std::string setProfileValue(std::string_view content, std::string_view section,
                             std::string_view key, std::string_view value);
 
 // False for a value that cannot be kept on one line: one holding CR, LF or NUL.
-bool ProfileCanStore(std::string_view value);
+bool profileCanStore(std::string_view value);
 
 // The value as it is written after '=': unchanged, or inside one added pair of double quotes when
 // the trimming read would otherwise alter it (blanks at an edge, or wrapped in matching quotes).
-std::string QuoteProfileValue(std::string_view value);
+std::string quoteProfileValue(std::string_view value);
 
 } // namespace korvel

@@ -27,7 +27,7 @@ constexpr std::string_view kFolderName = "Korvel";
 constexpr std::string_view kFileName = "Korvel.ini";
 
 // A UTF-8 text (on POSIX: the bytes as they are) as a path.
-fs::path PathFromUtf8(const std::string& text) {
+fs::path pathFromUtf8(const std::string& text) {
 #ifdef _WIN32
     return fs::path(std::u8string(text.begin(), text.end()));
 #else
@@ -38,7 +38,7 @@ fs::path PathFromUtf8(const std::string& text) {
 // The conventions' own notions of an absolute path, spelled out so that both can be checked on
 // either system: freedesktop.org's base directory rules ignore a relative value, and a relative
 // %APPDATA% would make the file depend on the working directory.
-bool IsAbsoluteFor(SettingsConvention convention, std::string_view value) {
+bool isAbsoluteFor(SettingsConvention convention, std::string_view value) {
     if (convention == SettingsConvention::Xdg)
         return !value.empty() && value.front() == '/';
     const auto isSlash = [](char c) { return c == '\\' || c == '/'; };
@@ -50,11 +50,11 @@ bool IsAbsoluteFor(SettingsConvention convention, std::string_view value) {
     return drive || share;
 }
 
-std::optional<std::string> AbsoluteValue(SettingsConvention convention,
+std::optional<std::string> absoluteValue(SettingsConvention convention,
                                          const EnvironmentLookup& environment,
                                          std::string_view name) {
     std::optional<std::string> value = environment(name);
-    if (value && IsAbsoluteFor(convention, *value))
+    if (value && isAbsoluteFor(convention, *value))
         return value;
     return std::nullopt;
 }
@@ -81,34 +81,34 @@ std::wstring WideFromUtf8(std::string_view text) {
 
 } // namespace
 
-std::optional<fs::path> PerUserSettingsPath(SettingsConvention convention,
+std::optional<fs::path> perUserSettingsPath(SettingsConvention convention,
                                             const EnvironmentLookup& environment) {
     fs::path folder;
     if (convention == SettingsConvention::WindowsAppData) {
-        const auto appData = AbsoluteValue(convention, environment, "APPDATA");
+        const auto appData = absoluteValue(convention, environment, "APPDATA");
         if (!appData)
             return std::nullopt;
-        folder = PathFromUtf8(*appData);
-    } else if (const auto config = AbsoluteValue(convention, environment, "XDG_CONFIG_HOME")) {
-        folder = PathFromUtf8(*config);
-    } else if (const auto home = AbsoluteValue(convention, environment, "HOME")) {
-        folder = PathFromUtf8(*home) / ".config";
+        folder = pathFromUtf8(*appData);
+    } else if (const auto config = absoluteValue(convention, environment, "XDG_CONFIG_HOME")) {
+        folder = pathFromUtf8(*config);
+    } else if (const auto home = absoluteValue(convention, environment, "HOME")) {
+        folder = pathFromUtf8(*home) / ".config";
     } else {
         return std::nullopt;
     }
     return (folder / kFolderName / kFileName).make_preferred();
 }
 
-fs::path ChooseSettingsPath(const ProgramFolderFacts& program,
+fs::path chooseSettingsPath(const ProgramFolderFacts& program,
                             const std::optional<fs::path>& perUser) {
     if (program.portable)
-        return SettingsPathIn(program.folder);
+        return iniPathInFolder(program.folder);
     // An installed copy never falls back on its own folder: with no folder of the account there is
     // no file at all, and saving says so.
     return perUser.value_or(fs::path());
 }
 
-ProgramFolderFacts LookAtProgramFolder(const fs::path& folder) {
+ProgramFolderFacts lookAtProgramFolder(const fs::path& folder) {
     std::error_code error;
     // Anything by that name counts, a dangling link included: it is what the user put there.
     const bool marked = fs::symlink_status(folder / kPortableMarkerName, error).type() !=
@@ -117,7 +117,7 @@ ProgramFolderFacts LookAtProgramFolder(const fs::path& folder) {
     return ProgramFolderFacts{folder, marked};
 }
 
-std::optional<std::string> NativeEnvironment(std::string_view name) {
+std::optional<std::string> nativeEnvironment(std::string_view name) {
 #ifdef _WIN32
     const std::wstring wideName = WideFromUtf8(name);
     // The system's own copy of the environment, in UTF-16: the C library's may hold the ANSI one.
@@ -157,21 +157,21 @@ std::optional<std::string> NativeEnvironment(std::string_view name) {
 #endif
 }
 
-SettingsFile SettingsFileFor(const fs::path& programFolder) {
-    const ProgramFolderFacts facts = LookAtProgramFolder(programFolder);
+SettingsFile settingsFileForProgram(const fs::path& programFolder) {
+    const ProgramFolderFacts facts = lookAtProgramFolder(programFolder);
     // The environment is only asked for an installed copy.
     std::optional<fs::path> perUser;
     if (!facts.portable)
-        perUser = PerUserSettingsPath(kNativeSettingsConvention, NativeEnvironment);
-    return {ChooseSettingsPath(facts, perUser),
+        perUser = perUserSettingsPath(kNativeSettingsConvention, nativeEnvironment);
+    return {chooseSettingsPath(facts, perUser),
             facts.portable ? FileOwnership::Any : FileOwnership::UsersOwn};
 }
 
-fs::path SettingsPathFor(const fs::path& programFolder) {
-    return SettingsFileFor(programFolder).path;
+fs::path settingsPathForProgram(const fs::path& programFolder) {
+    return settingsFileForProgram(programFolder).path;
 }
 
-bool PrepareSettingsFolder(const fs::path& settingsPath) {
+bool prepareSettingsFolder(const fs::path& settingsPath) {
     const fs::path folder = settingsPath.parent_path();
     std::error_code error;
     if (folder.empty() || fs::is_directory(folder, error))

@@ -48,23 +48,23 @@ struct ProgramFolderFacts {
 };
 
 // The per-user file under the convention, or nothing when the environment names no folder for it.
-std::optional<std::filesystem::path> PerUserSettingsPath(SettingsConvention convention,
+std::optional<std::filesystem::path> perUserSettingsPath(SettingsConvention convention,
                                                          const EnvironmentLookup& environment);
 
 // The rule itself, on given facts. An empty path when an installed copy has no per-user file.
-std::filesystem::path ChooseSettingsPath(const ProgramFolderFacts& program,
+std::filesystem::path chooseSettingsPath(const ProgramFolderFacts& program,
                                          const std::optional<std::filesystem::path>& perUser);
 
 // The facts of the real folder: whether anything named Korvel.portable is there. Whether the
 // folder could be written plays no part.
-ProgramFolderFacts LookAtProgramFolder(const std::filesystem::path& folder);
+ProgramFolderFacts lookAtProgramFolder(const std::filesystem::path& folder);
 
 // The process's own environment, with the user database standing in for an unset HOME.
-std::optional<std::string> NativeEnvironment(std::string_view name);
+std::optional<std::string> nativeEnvironment(std::string_view name);
 
 // The whole rule for a running program: where its settings file is, given its own folder; empty
 // when there is none (see above).
-std::filesystem::path SettingsPathFor(const std::filesystem::path& programFolder);
+std::filesystem::path settingsPathForProgram(const std::filesystem::path& programFolder);
 
 // The same with whose the file must be: the account's own file must be the user's alone
 // (FileOwnership::UsersOwn), while a portable copy's folder is the user's choice.
@@ -77,12 +77,12 @@ struct SettingsFile {
     std::filesystem::path path;
     FileOwnership ownership;
 };
-SettingsFile SettingsFileFor(const std::filesystem::path& programFolder);
+SettingsFile settingsFileForProgram(const std::filesystem::path& programFolder);
 
 // Run right before a save: creates the folders the settings file is to lie in when they are
 // missing (on POSIX with mode 0700, as freedesktop.org's base directory rules ask), so that the
 // per-user file can come into being on the first save. Nothing happens when the folder is there.
 // False when a folder could not be created; the save that follows then reports the file.
-bool PrepareSettingsFolder(const std::filesystem::path& settingsPath);
+bool prepareSettingsFolder(const std::filesystem::path& settingsPath);
 
 } // namespace korvel

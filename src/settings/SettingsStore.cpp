@@ -25,7 +25,7 @@ constexpr std::array<FlagKey, kCharacterGroupCount + 2> kFlags = [] {
     std::array<FlagKey, kCharacterGroupCount + 2> flags{};
     std::size_t at = 0;
     for (const CharacterGroupInfo& info : kCharacterGroups)
-        flags[at++] = {FlagOf(info.group), info.settingsKey, info.onAtFirstStart};
+        flags[at++] = {flagOf(info.group), info.settingsKey, info.onAtFirstStart};
     flags[at++] = {Flag::UseOther, "CB_O", false};
     flags[at++] = {Flag::SaveOnExit, "CB_S", false};
     return flags;
@@ -48,32 +48,32 @@ constexpr std::string_view kOtherKey = "Other";
 
 } // namespace
 
-std::filesystem::path SettingsPathIn(const std::filesystem::path& executableDir) {
+std::filesystem::path iniPathInFolder(const std::filesystem::path& executableDir) {
     // The name is fixed: a renamed executable still finds its settings.
     return (executableDir / "Korvel.ini").make_preferred();
 }
 
-void LoadSettings(const ProfileFile& file, OptionControls& controls) {
+void loadSettings(const ProfileFile& file, OptionControls& controls) {
     // One read: every key comes from the same state of the file.
-    LoadSettings(file.Snapshot(), controls);
+    loadSettings(file.snapshot(), controls);
 }
 
-void LoadSettings(const ProfileSnapshot& saved, OptionControls& controls) {
+void loadSettings(const ProfileSnapshot& saved, OptionControls& controls) {
     // A file only counts when its last save asked to be loaded again.
-    if (!saved.ReadFlag(kSection, kSaveKey, false))
+    if (!saved.readFlag(kSection, kSaveKey, false))
         return;
     for (const FlagKey& f : kFlags)
-        controls.SetChecked(f.flag, saved.ReadFlag(kSection, f.key, f.loadDefault));
+        controls.setChecked(f.flag, saved.readFlag(kSection, f.key, f.loadDefault));
     for (const CountKey& c : kCounts)
-        controls.SetCountValue(c.count, saved.ReadNumber(kSection, c.key, c.loadDefault));
+        controls.setCountValue(c.count, saved.readNumber(kSection, c.key, c.loadDefault));
     // The saved text only belongs to a save with the other symbols on; otherwise the field
     // keeps the text it starts with.
-    if (controls.Checked(Flag::UseOther))
-        controls.SetOtherText(saved.ReadText(kSection, kOtherKey, {}));
+    if (controls.checked(Flag::UseOther))
+        controls.setOtherText(saved.readText(kSection, kOtherKey, {}));
 }
 
-void SaveSettings(ProfileFile& file, const OptionControls& controls) {
-    if (!controls.Checked(Flag::SaveOnExit))
+void saveSettings(ProfileFile& file, const OptionControls& controls) {
+    if (!controls.checked(Flag::SaveOnExit))
         return;
     // Every key in the order and with the gating of one write per key, but one replacement of
     // the file: a kill, a full disk or another copy saving at the same time leaves the old
@@ -83,14 +83,14 @@ void SaveSettings(ProfileFile& file, const OptionControls& controls) {
     values.reserve(kFlags.size() + kCounts.size() + 1);
     for (const FlagKey& f : kFlags) {
         // The box is ticked, or there would be no save: it is always stored as yes.
-        const bool value = f.flag == Flag::SaveOnExit ? true : controls.Checked(f.flag);
+        const bool value = f.flag == Flag::SaveOnExit ? true : controls.checked(f.flag);
         values.push_back({f.key, value ? "1" : "0"});
     }
     for (const CountKey& c : kCounts)
-        values.push_back({c.key, std::to_string(controls.CountValue(c.count))});
-    if (controls.Checked(Flag::UseOther))
-        values.push_back({kOtherKey, controls.OtherText()});
-    file.WriteTexts(kSection, values);
+        values.push_back({c.key, std::to_string(controls.countValue(c.count))});
+    if (controls.checked(Flag::UseOther))
+        values.push_back({kOtherKey, controls.otherText()});
+    file.writeTexts(kSection, values);
 }
 
 } // namespace korvel

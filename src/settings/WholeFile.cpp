@@ -15,12 +15,12 @@ namespace calls = file_calls;
 
 namespace {
 
-bool IsDigit(fs::path::value_type c) {
+bool isDigit(fs::path::value_type c) {
     return c >= '0' && c <= '9';
 }
 
 // "<name>.<digits>.tmp": what TemporaryPathFor gives for this file, whichever process made it.
-bool IsTemporaryOf(const fs::path& candidate, const fs::path& file) {
+bool isTemporaryOf(const fs::path& candidate, const fs::path& file) {
     const fs::path::string_type name = candidate.filename().native();
     fs::path::string_type prefix = file.filename().native();
     prefix += fs::path::value_type('.');
@@ -29,28 +29,28 @@ bool IsTemporaryOf(const fs::path& candidate, const fs::path& file) {
         !name.ends_with(suffix))
         return false;
     return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
-                       name.end() - static_cast<std::ptrdiff_t>(suffix.size()), IsDigit);
+                       name.end() - static_cast<std::ptrdiff_t>(suffix.size()), isDigit);
 }
 
 // Temporary files that killed or failed saves left beside the file. Only plain files (or links)
 // of that name are removed; anything else of the name stays and refuses the temporary file.
-void RemoveLeftOvers(const fs::path& file, bool folderLocked) {
-    const fs::path own = TemporaryPathFor(file).filename();
+void removeLeftOvers(const fs::path& file, bool folderLocked) {
+    const fs::path own = temporaryPathFor(file).filename();
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     std::error_code ec;
     fs::directory_iterator entries(folder, ec);
     for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
         const fs::path& candidate = entries->path();
-        if (!IsTemporaryOf(candidate, file))
+        if (!isTemporaryOf(candidate, file))
             continue;
         std::error_code statusError;
         const auto status = fs::symlink_status(candidate, statusError);
         if (fs::is_regular_file(status) || fs::is_symlink(status))
-            calls::RemoveLeftOver(candidate, folderLocked, candidate.filename() == own);
+            calls::removeLeftOver(candidate, folderLocked, candidate.filename() == own);
     }
 }
 
-std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
     const auto mismatch = std::mismatch(
         a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
         b.begin());
@@ -62,15 +62,15 @@ public:
     const char* name() const noexcept override { return "korvel.file"; }
     std::string message(int value) const override {
         switch (static_cast<FileRefusal>(value)) {
-        case FileRefusal::too_large:
+        case FileRefusal::TooLarge:
             return "larger than a file of its kind can be";
-        case FileRefusal::folder_of_another_user:
+        case FileRefusal::FolderOfAnotherUser:
             return "the settings folder belongs to another user";
-        case FileRefusal::file_of_another_user:
+        case FileRefusal::FileOfAnotherUser:
             return "the settings file belongs to another user";
-        case FileRefusal::folder_writable_by_others:
+        case FileRefusal::FolderWritableByOthers:
             return "others may write the settings folder";
-        case FileRefusal::file_writable_by_others:
+        case FileRefusal::FileWritableByOthers:
             return "others may write the settings file";
         }
         return "refused";
@@ -78,17 +78,16 @@ public:
 };
 
 // Why the account's own folder or file may not be used; empty when it may.
-std::error_code OwnershipFault(const calls::FileFacts& facts, bool folder) {
-    switch (calls::OwnershipOf(facts)) {
+std::error_code ownershipFault(const calls::FileFacts& facts, bool folder) {
+    switch (calls::ownershipOf(facts)) {
     case calls::Ownership::Own:
         return {};
     case calls::Ownership::OtherOwner:
-        return folder ? FileRefusal::folder_of_another_user : FileRefusal::file_of_another_user;
+        return folder ? FileRefusal::FolderOfAnotherUser : FileRefusal::FileOfAnotherUser;
     case calls::Ownership::OthersMayWrite:
-        return folder ? FileRefusal::folder_writable_by_others
-                      : FileRefusal::file_writable_by_others;
+        return folder ? FileRefusal::FolderWritableByOthers : FileRefusal::FileWritableByOthers;
     }
-    return FileRefusal::file_of_another_user;
+    return FileRefusal::FileOfAnotherUser;
 }
 
 // The account's settings folder, held open and checked: the file is then reached through it.
@@ -101,20 +100,20 @@ struct CheckedFolder {
         if (ownership != FileOwnership::UsersOwn || file.empty())
             return;
         held.emplace(file.parent_path());
-        if (!held->Facts().exists)
-            error = calls::LastError();
+        if (!held->facts().exists)
+            error = calls::lastError();
         else
-            error = OwnershipFault(held->Facts(), true);
+            error = ownershipFault(held->facts(), true);
     }
 
     // The file's path through the held folder.
-    fs::path Reach(const fs::path& file) const {
-        return held ? held->Path() / file.filename() : file;
+    fs::path reach(const fs::path& file) const {
+        return held ? held->path() / file.filename() : file;
     }
 };
 
-std::error_code ErrorOr(int fallback) {
-    const std::error_code error = calls::LastError();
+std::error_code errorOr(int fallback) {
+    const std::error_code error = calls::lastError();
     return error ? error : std::error_code(fallback, std::generic_category());
 }
 
@@ -128,19 +127,19 @@ std::error_code ErrorOr(int fallback) {
 // 3. A shorter new content is written padded with line breaks up to the old length, and only then
 //    is the file cut: killed in between, it reads as the new content.
 // 4. A failure after the content was touched writes the old bytes back before it is reported.
-std::error_code RewriteInPlace(const fs::path& path, const calls::FileFacts& read,
+std::error_code rewriteInPlace(const fs::path& path, const calls::FileFacts& read,
                                const std::string& old, const std::string& next) {
     if (old == next)
         return {};
     const std::size_t before = old.size();
     const std::size_t after = next.size();
-    const std::size_t from = CommonPrefix(old, next);
+    const std::size_t from = commonPrefix(old, next);
     std::size_t to = std::max(before, after);
     if (before == after) {
         while (to > from && old[to - 1] == next[to - 1])
             --to;
     }
-    const std::size_t block = calls::WholeWriteBlock();
+    const std::size_t block = calls::wholeWriteBlock();
     if (block == 0 || from / block != (to - 1) / block)
         return std::make_error_code(std::errc::operation_not_supported);
 
@@ -151,120 +150,120 @@ std::error_code RewriteInPlace(const fs::path& path, const calls::FileFacts& rea
     std::string restore = old.substr(from, std::min(to, before) - from);
     restore.append(to > before ? to - before : 0, '\n');
 
-    const int fd = calls::OpenExisting(path, true);
+    const int fd = calls::openExisting(path, true);
     if (fd < 0)
-        return calls::LastError();
+        return calls::lastError();
     // The file must still be the one that was read, and hold what the new content was made
     // from: another file renamed into its place since is not touched.
     std::string current;
-    if (!calls::SameFile(calls::FactsOf(fd), read) || calls::SizeOf(fd) != before ||
-        !calls::ReadAt(fd, 0, before, current) || current != old) {
-        calls::CloseFile(fd);
+    if (!calls::sameFile(calls::factsOf(fd), read) || calls::sizeOf(fd) != before ||
+        !calls::readAt(fd, 0, before, current) || current != old) {
+        calls::closeFile(fd);
         // Another program changed it under this one: what is there now would be lost.
         return std::make_error_code(std::errc::resource_unavailable_try_again);
     }
-    if (!growth.empty() && !calls::WriteAt(fd, before, growth)) {
-        const std::error_code reason = calls::LastError();
-        calls::CutAt(fd, before);
-        calls::CloseFile(fd);
+    if (!growth.empty() && !calls::writeAt(fd, before, growth)) {
+        const std::error_code reason = calls::lastError();
+        calls::cutAt(fd, before);
+        calls::closeFile(fd);
         return reason;
     }
-    if (!calls::WriteAt(fd, from, changed) || (after < before && !calls::CutAt(fd, after)) ||
-        !calls::FlushToDisk(fd)) {
-        const std::error_code reason = calls::LastError();
-        calls::WriteAt(fd, from, restore);
-        calls::CutAt(fd, before);
-        calls::FlushToDisk(fd);
-        calls::CloseFile(fd);
+    if (!calls::writeAt(fd, from, changed) || (after < before && !calls::cutAt(fd, after)) ||
+        !calls::flushToDisk(fd)) {
+        const std::error_code reason = calls::lastError();
+        calls::writeAt(fd, from, restore);
+        calls::cutAt(fd, before);
+        calls::flushToDisk(fd);
+        calls::closeFile(fd);
         return reason;
     }
     // The new content is on the disk: what closing says no longer changes that.
-    calls::CloseFile(fd);
+    calls::closeFile(fd);
     return {};
 }
 
 // The new content in a temporary file beside the old one, flushed, then moved over it.
-std::error_code ReplaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
+std::error_code replaceThroughTemporary(const fs::path& path, const calls::FileFacts& facts,
                                         const std::string& old, const std::string& next) {
-    const fs::path temporary = TemporaryPathFor(path);
+    const fs::path temporary = temporaryPathFor(path);
     // On POSIX a file that is replaced lends its owner, group and mode to the new one, which is
     // private until then, so what it holds is never more readable than the old file was. On
     // Windows the new one has the folder's inherited rights until the replace gives it the old
     // file's.
-    const int fd = calls::CreateNew(temporary, facts.exists);
+    const int fd = calls::createNew(temporary, facts.exists);
     if (fd < 0) {
-        const std::error_code refused = calls::LastError();
-        return facts.exists ? RewriteInPlace(path, facts, old, next) : refused;
+        const std::error_code refused = calls::lastError();
+        return facts.exists ? rewriteInPlace(path, facts, old, next) : refused;
     }
     std::error_code reason;
     const auto step = [&reason](bool done) {
         if (!done && !reason)
-            reason = calls::LastError();
+            reason = calls::lastError();
     };
     if (facts.exists)
-        step(calls::KeepFileFacts(fd, facts));
+        step(calls::keepFileFacts(fd, facts));
     if (!reason)
-        step(calls::WriteAt(fd, 0, next) && calls::FlushToDisk(fd));
-    step(calls::CloseFile(fd));
+        step(calls::writeAt(fd, 0, next) && calls::flushToDisk(fd));
+    step(calls::closeFile(fd));
     const calls::MoveResult moved =
-        reason ? calls::MoveResult::failed : calls::MoveOver(temporary, path);
-    if (moved != calls::MoveResult::moved) {
+        reason ? calls::MoveResult::Failed : calls::moveOver(temporary, path);
+    if (moved != calls::MoveResult::Moved) {
         if (!reason)
-            reason = calls::LastError();
-        calls::RemoveFile(temporary);
+            reason = calls::lastError();
+        calls::removeFile(temporary);
         // Another program reading the file (a second copy, an indexer, a virus scanner) stops
         // the replace on Windows but not a write, which is how the profile service saves then.
-        return moved == calls::MoveResult::blocked ? RewriteInPlace(path, facts, old, next)
+        return moved == calls::MoveResult::Blocked ? rewriteInPlace(path, facts, old, next)
                                                    : reason;
     }
     // The rename lives in the folder's entries; without this a power cut could undo it.
-    calls::FlushFolder(path.parent_path());
+    calls::flushFolder(path.parent_path());
     return {};
 }
 
 } // namespace
 
-fs::path TemporaryPathFor(const fs::path& path) {
+fs::path temporaryPathFor(const fs::path& path) {
     fs::path temporary = path;
-    temporary += "." + std::to_string(calls::ProcessId()) + ".tmp";
+    temporary += "." + std::to_string(calls::processId()) + ".tmp";
     return temporary;
 }
 
 std::error_code make_error_code(FileRefusal refusal) {
-    static const RefusalCategory category;
-    return {static_cast<int>(refusal), category};
+    static const RefusalCategory kCategory;
+    return {static_cast<int>(refusal), kCategory};
 }
 
-FileBytes ReadFileBytes(const fs::path& path, std::uintmax_t limit, FileOwnership ownership) {
+FileBytes readFileBytes(const fs::path& path, std::uintmax_t limit, FileOwnership ownership) {
     const CheckedFolder folder(path, ownership);
     if (folder.error)
         return {{}, folder.error};
-    const int fd = calls::OpenExisting(folder.Reach(path), false);
+    const int fd = calls::openExisting(folder.reach(path), false);
     if (fd < 0)
-        return {{}, calls::LastError()};
+        return {{}, calls::lastError()};
     FileBytes result;
-    const calls::FileFacts facts = calls::FactsOf(fd);
+    const calls::FileFacts facts = calls::factsOf(fd);
     if (!facts.exists)
-        result.error = ErrorOr(EIO);
+        result.error = errorOr(EIO);
     else if (!facts.regular)
         result.error = std::make_error_code(std::errc::operation_not_permitted);
     else if (facts.size > limit)
-        result.error = FileRefusal::too_large;
+        result.error = FileRefusal::TooLarge;
     else if (ownership == FileOwnership::UsersOwn)
-        result.error = OwnershipFault(facts, false);
+        result.error = ownershipFault(facts, false);
     if (!result.error) {
         // The size told is what the file held then; it may have grown since.
-        if (std::optional<std::string> bytes = calls::ReadToEnd(fd, limit))
+        if (std::optional<std::string> bytes = calls::readToEnd(fd, limit))
             result.bytes = std::move(*bytes);
         else
-            result.error = errno == EFBIG ? make_error_code(FileRefusal::too_large) : ErrorOr(EIO);
+            result.error = errno == EFBIG ? make_error_code(FileRefusal::TooLarge) : errorOr(EIO);
     }
-    calls::CloseFile(fd);
+    calls::closeFile(fd);
     return result;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, FileOwnership ownership) {
-    FileBytes read = ReadFileBytes(path, kMaxWholeFileSize, ownership);
+std::optional<std::string> readWholeFile(const fs::path& path, FileOwnership ownership) {
+    FileBytes read = readFileBytes(path, kMaxWholeFileSize, ownership);
     if (read.error == std::errc::no_such_file_or_directory ||
         read.error == std::errc::not_a_directory)
         return std::string();
@@ -273,63 +272,63 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, FileOwnership own
     return std::move(read.bytes);
 }
 
-FileResult UpdateWholeFile(const fs::path& requested, const FileChange& change,
+FileResult updateWholeFile(const fs::path& requested, const FileChange& change,
                            FileOwnership ownership) {
     const CheckedFolder folder(requested, ownership);
     if (folder.error)
         return {folder.error};
     // A settings file that is a link is written through it, as the profile service does,
     // instead of the link being replaced by a plain file.
-    const std::optional<fs::path> resolved = calls::FollowLinks(folder.Reach(requested));
+    const std::optional<fs::path> resolved = calls::followLinks(folder.reach(requested));
     if (!resolved)
-        return {calls::LastError()};
+        return {calls::lastError()};
     const fs::path& path = *resolved;
 
     const calls::FolderLock lock(path.parent_path());
-    RemoveLeftOvers(path, lock.Held());
+    removeLeftOvers(path, lock.held());
 
     // Everything is known of the file through the one descriptor it is read by. It is opened for
     // writing as well, which asks the system whether it may be written: a write-protected file
     // is refused, as Windows' profile service refuses it, though a rename would replace it.
     calls::FileFacts facts;
     std::string old;
-    if (const int fd = calls::OpenExisting(path, true); fd >= 0) {
-        facts = calls::FactsOf(fd);
+    if (const int fd = calls::openExisting(path, true); fd >= 0) {
+        facts = calls::factsOf(fd);
         std::error_code refused;
         if (!facts.exists)
-            refused = ErrorOr(EIO);
+            refused = errorOr(EIO);
         else if (!facts.regular)
             refused = std::make_error_code(std::errc::operation_not_permitted);
         else if (facts.size > kMaxWholeFileSize)
             // Not a settings file anyone made: it is left as it is rather than cut down to one.
-            refused = FileRefusal::too_large;
+            refused = FileRefusal::TooLarge;
         else if (ownership == FileOwnership::UsersOwn)
-            refused = OwnershipFault(facts, false);
+            refused = ownershipFault(facts, false);
         std::optional<std::string> content;
         if (!refused) {
-            content = calls::ReadToEnd(fd, kMaxWholeFileSize);
+            content = calls::readToEnd(fd, kMaxWholeFileSize);
             // An existing file that cannot be read cannot be rewritten without losing what it
             // holds.
             if (!content)
                 refused = std::make_error_code(std::errc::permission_denied);
         }
-        calls::CloseFile(fd);
+        calls::closeFile(fd);
         if (refused)
             return {refused};
         old = std::move(*content);
         facts.size = old.size();
-    } else if (const std::error_code error = calls::LastError();
+    } else if (const std::error_code error = calls::lastError();
                error != std::errc::no_such_file_or_directory) {
         return {error};
     }
     const std::optional<std::string> next = change(old);
     if (!next)
         return {std::make_error_code(std::errc::invalid_argument)};
-    return {ReplaceThroughTemporary(path, facts, old, *next)};
+    return {replaceThroughTemporary(path, facts, old, *next)};
 }
 
-FileResult ReplaceWholeFile(const fs::path& path, std::string_view bytes) {
-    return UpdateWholeFile(path, [bytes](const std::string&) { return std::string(bytes); });
+FileResult replaceWholeFile(const fs::path& path, std::string_view bytes) {
+    return updateWholeFile(path, [bytes](const std::string&) { return std::string(bytes); });
 }
 
 } // namespace korvel

@@ -24,13 +24,13 @@ struct FileResult {
 // caller can name them (the system's reasons come as generic or system error codes).
 enum class FileRefusal {
     // The file is larger than any file of its kind (a settings file: kMaxWholeFileSize).
-    too_large = 1,
+    TooLarge = 1,
     // The account's settings folder, or the file in it, is another account's...
-    folder_of_another_user,
-    file_of_another_user,
+    FolderOfAnotherUser,
+    FileOfAnotherUser,
     // ...or others than its owner may write it.
-    folder_writable_by_others,
-    file_writable_by_others,
+    FolderWritableByOthers,
+    FileWritableByOthers,
 };
 std::error_code make_error_code(FileRefusal refusal);
 
@@ -48,25 +48,25 @@ inline constexpr std::uintmax_t kMaxWholeFileSize = std::uintmax_t{4} << 20;
 // The bytes of a file no larger than `limit`, read through one descriptor that is opened without
 // waiting (a FIFO does not block it) and looked at before anything is read; or why not:
 // no_such_file_or_directory when nothing is there, operation_not_permitted for something that is
-// not a plain file (a folder, a FIFO, a device), FileRefusal::too_large beyond the limit (before
+// not a plain file (a folder, a FIFO, a device), FileRefusal::TooLarge beyond the limit (before
 // anything is read), FileRefusal's ownership reasons for UsersOwn, else the system's reason.
 struct FileBytes {
     std::string bytes;
     std::error_code error;
 };
-FileBytes ReadFileBytes(const std::filesystem::path& path, std::uintmax_t limit,
+FileBytes readFileBytes(const std::filesystem::path& path, std::uintmax_t limit,
                         FileOwnership ownership = FileOwnership::Any);
 
 // The file's bytes; an empty text when no file is there; nothing when something is there that
 // cannot be read as a settings file (a folder, a FIFO, a file without read access, one larger
 // than kMaxWholeFileSize, for UsersOwn one that is not the user's own, a read error).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+std::optional<std::string> readWholeFile(const std::filesystem::path& path,
                                          FileOwnership ownership = FileOwnership::Any);
 
 // The temporary file a replace of this file writes first: beside it, named "<name>.<process
 // id>.tmp", so two running copies of the program never write into each other's temporary file
 // and a later save recognises one that a killed save left behind.
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path);
 
 // The new content of a file from its old content (empty when there is no file); nothing refuses
 // the change and leaves the file alone.
@@ -83,7 +83,7 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 // - Whatever is checked of the file is checked on the descriptor that is then read (and, for a
 //   rewrite in place, written, after its device and inode are compared with those read), so
 //   nothing renamed into the file's place in between is written. A file larger than
-//   kMaxWholeFileSize is refused (FileRefusal::too_large) and left as it is. With UsersOwn the
+//   kMaxWholeFileSize is refused (FileRefusal::TooLarge) and left as it is. With UsersOwn the
 //   account's settings folder is held open and must be the user's, and the file too
 //   (FileRefusal's ownership reasons).
 // - A file that is a symbolic link is written through the link; the link stays. On POSIX a
@@ -104,11 +104,11 @@ using FileChange = std::function<std::optional<std::string>(const std::string& o
 //   content is touched), a shorter content is padded with line breaks before the file is cut,
 //   and the changed part must lie in one block that the system writes whole or not at all
 //   (file_calls::WholeWriteBlock). Otherwise the save is refused.
-FileResult UpdateWholeFile(const std::filesystem::path& requested, const FileChange& change,
+FileResult updateWholeFile(const std::filesystem::path& requested, const FileChange& change,
                            FileOwnership ownership = FileOwnership::Any);
 
 // UpdateWholeFile with content that does not depend on the old one.
-FileResult ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
+FileResult replaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace korvel
 

@@ -32,7 +32,7 @@ constexpr std::array<char16_t, 64> kUpperIrregular = {
 };
 
 // 0xC0..0xFF are А..я in Unicode order, so they need no table.
-constexpr std::array<char16_t, 256> MakeDecodeTable() {
+constexpr std::array<char16_t, 256> makeDecodeTable() {
     std::array<char16_t, 256> table{};
     for (std::size_t b = 0; b < 0x80; ++b)
         table[b] = static_cast<char16_t>(b);
@@ -43,7 +43,7 @@ constexpr std::array<char16_t, 256> MakeDecodeTable() {
     return table;
 }
 
-constexpr std::array<char16_t, 256> kDecode = MakeDecodeTable();
+constexpr std::array<char16_t, 256> kDecode = makeDecodeTable();
 
 struct Reverse {
     char16_t unit;
@@ -51,7 +51,7 @@ struct Reverse {
 };
 
 // The 127 characters of the upper page sorted by code unit, for a binary search on encoding.
-constexpr std::array<Reverse, 127> MakeEncodeTable() {
+constexpr std::array<Reverse, 127> makeEncodeTable() {
     std::array<Reverse, 127> table{};
     std::size_t n = 0;
     for (std::size_t b = 0x80; b < 0x100; ++b) {
@@ -63,11 +63,11 @@ constexpr std::array<Reverse, 127> MakeEncodeTable() {
     return table;
 }
 
-constexpr std::array<Reverse, 127> kEncode = MakeEncodeTable();
+constexpr std::array<Reverse, 127> kEncode = makeEncodeTable();
 
 } // namespace
 
-void DecodeCp1251(std::string_view bytes, std::span<char16_t> out) {
+void decodeCp1251(std::string_view bytes, std::span<char16_t> out) {
     const std::size_t n = std::min(bytes.size(), out.size());
     for (std::size_t i = 0; i < n; ++i)
         out[i] = kDecode[static_cast<unsigned char>(bytes[i])];
@@ -78,7 +78,7 @@ namespace {
 // Decodes a run that holds no CR. Sixteen bytes at a time: a block of plain ASCII (the usual
 // password) widens in a loop the compiler vectorizes; copies through local arrays tell it that
 // input and output cannot overlap.
-char16_t* DecodeRun(const char* in, std::size_t n, char16_t* out) {
+char16_t* decodeRun(const char* in, std::size_t n, char16_t* out) {
     constexpr std::size_t kBlock = 16;
     constexpr std::uint64_t kHighBits = 0x8080808080808080U;
     std::size_t i = 0;
@@ -106,14 +106,14 @@ char16_t* DecodeRun(const char* in, std::size_t n, char16_t* out) {
 
 } // namespace
 
-std::size_t DecodeCp1251Lines(std::string_view bytes, std::span<char16_t> out) {
+std::size_t decodeCp1251Lines(std::string_view bytes, std::span<char16_t> out) {
     const char* in = bytes.data();
     const char* const end = in + std::min(bytes.size(), out.size());
     char16_t* to = out.data();
     while (in != end) {
         const auto* cr =
             static_cast<const char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
-        to = DecodeRun(in, static_cast<std::size_t>((cr != nullptr ? cr : end) - in), to);
+        to = decodeRun(in, static_cast<std::size_t>((cr != nullptr ? cr : end) - in), to);
         if (cr == nullptr)
             break;
         if (cr + 1 == end || cr[1] != '\n')
@@ -123,13 +123,13 @@ std::size_t DecodeCp1251Lines(std::string_view bytes, std::span<char16_t> out) {
     return static_cast<std::size_t>(to - out.data());
 }
 
-std::u16string DecodeCp1251(std::string_view bytes) {
+std::u16string decodeCp1251(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
-    DecodeCp1251(bytes, text);
+    decodeCp1251(bytes, text);
     return text;
 }
 
-std::optional<char> EncodeCp1251Char(char16_t unit) {
+std::optional<char> encodeCp1251Char(char16_t unit) {
     if (unit < 0x80)
         return static_cast<char>(unit);
     const auto* it = std::lower_bound(kEncode.begin(), kEncode.end(), unit,
@@ -139,10 +139,10 @@ std::optional<char> EncodeCp1251Char(char16_t unit) {
     return static_cast<char>(it->byte);
 }
 
-std::optional<std::string> EncodeCp1251(std::u16string_view text) {
+std::optional<std::string> encodeCp1251(std::u16string_view text) {
     std::string bytes(text.size(), '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::optional<char> byte = EncodeCp1251Char(text[i]);
+        const std::optional<char> byte = encodeCp1251Char(text[i]);
         if (!byte)
             return std::nullopt;
         bytes[i] = *byte;
@@ -150,9 +150,9 @@ std::optional<std::string> EncodeCp1251(std::u16string_view text) {
     return bytes;
 }
 
-bool IsPasswordByte(char byte) {
+bool isPasswordByte(char byte) {
     const char16_t unit = kDecode[static_cast<unsigned char>(byte)];
-    return unit != kNoCharacter && !IsControlCharacter(unit);
+    return unit != kNoCharacter && !isControlCharacter(unit);
 }
 
 } // namespace korvel

@@ -126,7 +126,7 @@ constexpr std::array<Range, 7> kSpaces = {{
     {0x3000, 0x3000},
 }};
 
-template <std::size_t N> bool InRanges(const std::array<Range, N>& ranges, char32_t cp) {
+template <std::size_t kN> bool inRanges(const std::array<Range, kN>& ranges, char32_t cp) {
     const auto* it = std::upper_bound(ranges.begin(), ranges.end(), cp,
                                       [](char32_t c, const Range& r) { return c < r.first; });
     return it != ranges.begin() && cp <= std::prev(it)->last;
@@ -134,16 +134,16 @@ template <std::size_t N> bool InRanges(const std::array<Range, N>& ranges, char3
 
 } // namespace
 
-bool IsFormatCharacter(char32_t cp) {
-    return InRanges(kFormat, cp);
+bool isFormatCharacter(char32_t cp) {
+    return inRanges(kFormat, cp);
 }
 
-bool IsCombiningMark(char32_t cp) {
-    return InRanges(kCombining, cp);
+bool isCombiningMark(char32_t cp) {
+    return inRanges(kCombining, cp);
 }
 
-bool IsSpaceSeparator(char32_t cp) {
-    return InRanges(kSpaces, cp);
+bool isSpaceSeparator(char32_t cp) {
+    return inRanges(kSpaces, cp);
 }
 
 } // namespace korvel

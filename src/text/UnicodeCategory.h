@@ -6,16 +6,16 @@ namespace korvel {
 // them can look like another text, or like nothing at all.
 
 // Cc: C0, DEL and C1.
-constexpr bool IsControlCharacter(char32_t cp) {
+constexpr bool isControlCharacter(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
 }
 
 // Cf: invisible format characters (zero-width space and joiners, byte-order mark, soft hyphen,
 // direction marks).
-bool IsFormatCharacter(char32_t cp);
+bool isFormatCharacter(char32_t cp);
 // Mn: combining marks, drawn onto the character before them.
-bool IsCombiningMark(char32_t cp);
+bool isCombiningMark(char32_t cp);
 // Zs: characters drawn as a blank (the space, the no-break space, the typographic spaces).
-bool IsSpaceSeparator(char32_t cp);
+bool isSpaceSeparator(char32_t cp);
 
 } // namespace korvel

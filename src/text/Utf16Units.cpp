@@ -4,11 +4,11 @@
 
 namespace korvel {
 
-void AppendUnit(char16_t unit, std::string& out) {
-    AppendUtf8(unit, out);
+void appendUnit(char16_t unit, std::string& out) {
+    appendUtf8(unit, out);
 }
 
-char16_t NextUnit(std::string_view text, std::size_t& at) {
+char16_t nextUnit(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) {
         return static_cast<unsigned>(static_cast<unsigned char>(text[i]));
     };

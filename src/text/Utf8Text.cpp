@@ -9,7 +9,7 @@
 
 namespace korvel {
 
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
     std::u32string text;
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -52,7 +52,7 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
 
 namespace {
 
-std::size_t Utf8Length(char32_t codePoint) {
+std::size_t utf8Length(char32_t codePoint) {
     if (codePoint < 0x80)
         return 1;
     if (codePoint < 0x800)
@@ -62,7 +62,7 @@ std::size_t Utf8Length(char32_t codePoint) {
 
 } // namespace
 
-void AppendUtf8(char32_t codePoint, std::string& out) {
+void appendUtf8(char32_t codePoint, std::string& out) {
     const auto cp = static_cast<std::uint32_t>(codePoint);
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -81,14 +81,14 @@ void AppendUtf8(char32_t codePoint, std::string& out) {
     }
 }
 
-std::string CodePointName(char32_t codePoint) {
+std::string codePointName(char32_t codePoint) {
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(codePoint));
     return text.data();
 }
 
-std::optional<Cp1251Conversion> Utf8ToCp1251(std::string_view utf8) {
-    const std::optional<std::u32string> text = DecodeUtf8(utf8);
+std::optional<Cp1251Conversion> utf8ToCp1251(std::string_view utf8) {
+    const std::optional<std::u32string> text = decodeUtf8(utf8);
     if (!text)
         return std::nullopt;
     Cp1251Conversion result;
@@ -97,22 +97,22 @@ std::optional<Cp1251Conversion> Utf8ToCp1251(std::string_view utf8) {
     for (const char32_t cp : *text) {
         std::optional<char> byte;
         if (cp <= 0xFFFF)
-            byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+            byte = encodeCp1251Char(static_cast<char16_t>(cp));
         if (!byte) {
             result.unmappable = Unmappable{offset, cp};
             break;
         }
         result.bytes.push_back(*byte);
-        offset += Utf8Length(cp);
+        offset += utf8Length(cp);
     }
     return result;
 }
 
-std::string Cp1251ToUtf8(std::string_view bytes) {
+std::string cp1251ToUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    for (const char16_t unit : DecodeCp1251(bytes))
-        AppendUtf8(unit, text);
+    for (const char16_t unit : decodeCp1251(bytes))
+        appendUtf8(unit, text);
     return text;
 }
 

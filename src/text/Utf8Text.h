@@ -9,17 +9,17 @@ namespace korvel {
 
 // Strict UTF-8: nothing when the bytes are not well-formed (overlong forms, surrogates, code
 // points above U+10FFFF and cut sequences are all refused).
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
+std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 
 // A surrogate comes out in the three-byte form of its value, which strict UTF-8 refuses: a UTF-16
 // unit held on its own (Utf16Units.h).
-void AppendUtf8(char32_t codePoint, std::string& out);
+void appendUtf8(char32_t codePoint, std::string& out);
 
 // "U+0009": how the messages name a character that cannot be shown.
-std::string CodePointName(char32_t codePoint);
+std::string codePointName(char32_t codePoint);
 
 // The code-page-1251 bytes as UTF-8; byte 0x98, which has no character, becomes U+FFFD.
-std::string Cp1251ToUtf8(std::string_view bytes);
+std::string cp1251ToUtf8(std::string_view bytes);
 
 // The first character of a text that code page 1251 has no byte for.
 struct Unmappable {
@@ -35,6 +35,6 @@ struct Cp1251Conversion {
 };
 
 // Nothing when the text is not UTF-8 (as DecodeUtf8 sees it).
-std::optional<Cp1251Conversion> Utf8ToCp1251(std::string_view utf8);
+std::optional<Cp1251Conversion> utf8ToCp1251(std::string_view utf8);
 
 } // namespace korvel

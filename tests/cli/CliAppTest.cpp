@@ -30,7 +30,7 @@ namespace {
 
 using test::StringSink;
 using test::TempFolder;
-using test::WriteBytes;
+using test::writeBytes;
 
 // What a line ends with when no option names it: CR LF on Windows, as text files there are.
 #ifdef _WIN32
@@ -40,7 +40,7 @@ constexpr std::string_view kNativeLineEnd = "\n";
 #endif
 
 // 12:34:56.789 UTC: a fixed reading, so that a run gives the same passwords every time.
-ClockRandom FixedSource() {
+ClockRandom fixedSource() {
     return ClockRandom([] {
         using namespace std::chrono;
         return system_clock::time_point(hours(12) + minutes(34) + seconds(56) + milliseconds(789));
@@ -53,14 +53,14 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunCli(const std::vector<std::string>& args,
+CliRun runCli(const std::vector<std::string>& args,
               const std::filesystem::path& defaultSettings = {}) {
-    ClockRandom source = FixedSource();
+    ClockRandom source = fixedSource();
     StringSink out;
     std::ostringstream err;
     CliApp app(source, out, err, [&] { return defaultSettings; });
     CliRun run;
-    run.status = app.Run(args);
+    run.status = app.run(args);
     run.out = out.text;
     run.err = err.str();
     return run;
@@ -68,16 +68,16 @@ CliRun RunCli(const std::vector<std::string>& args,
 
 // The passwords of an output as code-page-1251 bytes, one per line, after checking that every
 // line is ended by the given line end.
-std::vector<std::string> Lines(const std::string& out, bool cp1251, std::string_view lineEnd) {
+std::vector<std::string> splitLines(const std::string& out, bool cp1251, std::string_view lineEnd) {
     std::string bytes = out;
     if (!cp1251) {
-        const std::optional<std::u32string> text = DecodeUtf8(out);
+        const std::optional<std::u32string> text = decodeUtf8(out);
         EXPECT_TRUE(text) << "not UTF-8";
         if (!text)
             return {};
         bytes.clear();
         for (const char32_t cp : *text) {
-            const std::optional<char> byte = EncodeCp1251Char(static_cast<char16_t>(cp));
+            const std::optional<char> byte = encodeCp1251Char(static_cast<char16_t>(cp));
             EXPECT_TRUE(byte) << "U+" << std::hex << static_cast<unsigned>(cp);
             bytes.push_back(byte.value_or('?'));
         }
@@ -95,22 +95,22 @@ std::vector<std::string> Lines(const std::string& out, bool cp1251, std::string_
     return lines;
 }
 
-std::string Range(int first, int last) {
+std::string range(int first, int last) {
     std::string s;
     for (int c = first; c <= last; ++c)
         s.push_back(static_cast<char>(c));
     return s;
 }
 
-const std::string kDigits = Range('0', '9');
-const std::string kLower = Range('a', 'z');
-const std::string kUpper = Range('A', 'Z');
-const std::string kRuLower = Range(0xE0, 0xFF);
-const std::string kRuUpper = Range(0xC0, 0xDF);
+const std::string kDigits = range('0', '9');
+const std::string kLower = range('a', 'z');
+const std::string kUpper = range('A', 'Z');
+const std::string kRuLower = range(0xE0, 0xFF);
+const std::string kRuUpper = range(0xC0, 0xDF);
 
 // A command line as a reader of a failure wants to see it: each argument quoted, with the
 // bytes outside printable ASCII as escapes.
-void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
+void printArgs(const std::vector<std::string>& args, std::ostream* os) {
     *os << "korvel-cli";
     for (const std::string& arg : args) {
         *os << " '";
@@ -127,7 +127,7 @@ void PrintArgs(const std::vector<std::string>& args, std::ostream* os) {
     }
 }
 
-std::string Without(std::string pool, std::string_view taken) {
+std::string without(std::string pool, std::string_view taken) {
     std::erase_if(pool, [&](char c) { return taken.find(c) != std::string_view::npos; });
     return pool;
 }
@@ -141,7 +141,7 @@ const std::string kRuSimilar =
 struct ShapeCase {
     friend void PrintTo(const ShapeCase& c, std::ostream* os) {
         *os << c.name << ": ";
-        PrintArgs(c.args, os);
+        printArgs(c.args, os);
     }
     const char* name;
     std::vector<std::string> args;
@@ -156,10 +156,10 @@ class OutputShape : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(OutputShape, HoldsExactlyThePoolInTheGivenShape) {
     const ShapeCase& c = GetParam();
-    const CliRun run = RunCli(c.args);
+    const CliRun run = runCli(c.args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> lines = Lines(run.out, c.cp1251, c.lineEnd);
+    const std::vector<std::string> lines = splitLines(run.out, c.cp1251, c.lineEnd);
     ASSERT_EQ(lines.size(), c.count);
     std::set<char> seen;
     for (const std::string& line : lines) {
@@ -229,21 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{
             "excluded_everywhere",
             {"-d", "-l", "-o", "77@@#", "-x", "7#", "--exclude=abc✓", "-L", "200", "-c", "20"},
-            Without(kDigits + kLower, "7abc") + "@",
+            without(kDigits + kLower, "7abc") + "@",
             200,
             20,
             false,
             kNativeLineEnd},
         ShapeCase{"no_similar_latin",
                   {"-dlu", "-B", "-L", "200", "-c", "20"},
-                  Without(kDigits + kLower + kUpper, kSimilar),
+                  without(kDigits + kLower + kUpper, kSimilar),
                   200,
                   20,
                   false,
                   kNativeLineEnd},
         ShapeCase{"no_similar_russian",
                   {"-rR", "--no-similar", "-L", "200", "-c", "20", "-e", "cp1251"},
-                  Without(kRuLower + kRuUpper, kRuSimilar),
+                  without(kRuLower + kRuUpper, kRuSimilar),
                   200,
                   20,
                   true,
@@ -275,24 +275,24 @@ INSTANTIATE_TEST_SUITE_P(
 // The stream draws what the window's batch draws: the same characters in the same order.
 TEST(CliOutput, DrawsTheSameCharactersAsTheWindowsBatch) {
     Options options;
-    options.Set(CharacterGroup::RussianLower, true);
+    options.set(CharacterGroup::RussianLower, true);
     options.useOther = true;
     options.otherSymbols = "\xB9@7";
     options.passwordLength = 13;
     options.passwordCount = 7000; // several output blocks
-    ClockRandom source = FixedSource();
-    std::string expected = GenerateBatch(
+    ClockRandom source = fixedSource();
+    std::string expected = generateBatch(
         options, test::kDigits + test::kLatinLower + test::kRussianLower + "\xB9@7", source);
     expected += "\r\n";
 
-    const CliRun run = RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c",
+    const CliRun run = runCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c",
                                "7000", "--encoding=cp1251", "--crlf"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected);
 
     const CliRun utf8 =
-        RunCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c", "7000", "--crlf"});
-    EXPECT_EQ(utf8.out, Cp1251ToUtf8(expected));
+        runCli({"-d", "-l", "-r", "--other", "\xE2\x84\x96@7", "-L", "13", "-c", "7000", "--crlf"});
+    EXPECT_EQ(utf8.out, cp1251ToUtf8(expected));
 }
 
 struct PathCase {
@@ -303,7 +303,7 @@ struct PathCase {
 
 // Where two outputs first differ, or npos: a message a reader can use, where printing the whole
 // megabytes would not be.
-std::size_t FirstDifference(const std::string& a, const std::string& b) {
+std::size_t firstDifference(const std::string& a, const std::string& b) {
     const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return inA == a.end() && inB == b.end() ? std::string::npos
                                             : static_cast<std::size_t>(inA - a.begin());
@@ -322,19 +322,19 @@ TEST_P(EveryPath, WritesTheSameCharactersInEitherEncoding) {
         CliApp app(source, out, err, [] { return std::filesystem::path(); });
         std::vector<std::string> args = GetParam().args;
         args.insert(args.end(), {"--encoding", encoding});
-        EXPECT_EQ(app.Run(args), 0) << err.str();
+        EXPECT_EQ(app.run(args), 0) << err.str();
         return out.text;
     };
     const std::string reference = run(SelectionPath::Scalar, "cp1251");
     ASSERT_FALSE(reference.empty());
     for (const SelectionPath path :
          {SelectionPath::Scalar, SelectionPath::Avx2, SelectionPath::Avx512}) {
-        if (!Supports(path))
+        if (!supports(path))
             continue; // generation.core names the paths this processor lacks
-        EXPECT_EQ(FirstDifference(run(path, "cp1251"), reference), std::string::npos)
-            << SelectionPathName(path) << ", code page";
-        EXPECT_EQ(FirstDifference(run(path, "utf-8"), Cp1251ToUtf8(reference)), std::string::npos)
-            << SelectionPathName(path) << ", UTF-8";
+        EXPECT_EQ(firstDifference(run(path, "cp1251"), reference), std::string::npos)
+            << selectionPathName(path) << ", code page";
+        EXPECT_EQ(firstDifference(run(path, "utf-8"), cp1251ToUtf8(reference)), std::string::npos)
+            << selectionPathName(path) << ", UTF-8";
     }
 }
 
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliOutput, HelpIsRussianOnStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
-        const CliRun run = RunCli({"-d", option, "--length", "5"});
+        const CliRun run = runCli({"-d", option, "--length", "5"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(run.out.starts_with("Использование: korvel-cli [КЛЮЧИ]\n")) << run.out;
@@ -369,16 +369,16 @@ TEST(CliOutput, HelpIsRussianOnStandardOutput) {
 // The help is where a user learns what --no-similar leaves out: every such character stands in
 // it (the no-break space and the soft hyphen by name).
 TEST(CliOutput, HelpListsEveryCharacterNoSimilarLeavesOut) {
-    const std::string help = RunCli({"--help"}).out;
+    const std::string help = runCli({"--help"}).out;
     const std::size_t from = help.find("--no-similar");
     const std::size_t to = help.find("\n\n", from);
     ASSERT_NE(from, std::string::npos);
     const std::string paragraph = help.substr(from, to - from);
-    const std::optional<std::u32string> listed = DecodeUtf8(LookAlikeCharacters());
+    const std::optional<std::u32string> listed = decodeUtf8(lookAlikeCharacters());
     ASSERT_TRUE(listed);
     for (const char32_t cp : *listed) {
         std::string character;
-        AppendUtf8(cp, character);
+        appendUtf8(cp, character);
         if (cp == 0xA0)
             character = "неразрывный пробел";
         if (cp == 0xAD)
@@ -407,7 +407,7 @@ TEST(CliOutput, EntropyCountsThePasswordsThatCanBeWritten) {
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-c", "1", "--entropy"});
-        const CliRun run = RunCli(args);
+        const CliRun run = runCli(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, c.line) << args.front();
     }
@@ -416,10 +416,10 @@ TEST(CliOutput, EntropyCountsThePasswordsThatCanBeWritten) {
 // Every password written meets every minimum, here with one group's characters in the other
 // symbols too.
 TEST(CliOutput, EveryPasswordMeetsItsMinimums) {
-    const CliRun run = RunCli({"-dlu", "-o", "#5", "-m", "d=2", "-m", "u=3", "-m", "o=2", "-L", "8",
+    const CliRun run = runCli({"-dlu", "-o", "#5", "-m", "d=2", "-m", "u=3", "-m", "o=2", "-L", "8",
                                "-c", "3000", "--lf"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, false, "\n");
+    const std::vector<std::string> lines = splitLines(run.out, false, "\n");
     ASSERT_EQ(lines.size(), 3000u);
     for (const std::string& line : lines) {
         ASSERT_EQ(line.size(), 8u);
@@ -436,18 +436,18 @@ TEST(CliOutput, EveryPasswordMeetsItsMinimums) {
 TEST(CliOutput, VersionIsTheNameAndTheVersionOnOneLine) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--version"}, {"-d", "--version", "--count", "5"}, {"--entropy", "--version"}}) {
-        const CliRun run = RunCli(args);
+        const CliRun run = runCli(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "korvel-cli " KORVEL_VERSION "\n");
     }
-    EXPECT_TRUE(RunCli({"--version", "--help"}).out.starts_with("Использование:"));
+    EXPECT_TRUE(runCli({"--version", "--help"}).out.starts_with("Использование:"));
 }
 
 struct WrongUse {
     friend void PrintTo(const WrongUse& c, std::ostream* os) {
         *os << c.name << ": ";
-        PrintArgs(c.args, os);
+        printArgs(c.args, os);
     }
     const char* name;
     std::vector<std::string> args;
@@ -458,7 +458,7 @@ class WrongUseTable : public testing::TestWithParam<WrongUse> {};
 
 TEST_P(WrongUseTable, EndsWithStatusTwoAndARussianMessageNamingTheOption) {
     const WrongUse& c = GetParam();
-    const CliRun run = RunCli(c.args);
+    const CliRun run = runCli(c.args);
     EXPECT_EQ(run.status, CliApp::kWrongUse);
     EXPECT_EQ(run.out, "") << "nothing may be written on a wrong use";
     EXPECT_TRUE(run.err.starts_with("korvel-cli: ")) << run.err;
@@ -606,13 +606,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WrongUse>& info) { return std::string(info.param.name); });
 
 TEST(CliOutput, AFailedWriteEndsWithStatusOneAfterTheWholeBlocksBeforeIt) {
-    ClockRandom source = FixedSource();
+    ClockRandom source = fixedSource();
     StringSink out;
     out.acceptedWrites = 2;
     std::ostringstream err;
     CliApp app(source, out, err, [] { return std::filesystem::path(); });
     const std::vector<std::string> args{"-L", "10", "-c", "100000"};
-    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(app.run(args), CliApp::kOutputFailed);
     EXPECT_EQ(err.str(), "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
     // Only whole passwords, each with its line end, went out before the failure.
     ASSERT_FALSE(out.text.empty());
@@ -621,14 +621,14 @@ TEST(CliOutput, AFailedWriteEndsWithStatusOneAfterTheWholeBlocksBeforeIt) {
 }
 
 TEST(CliOutput, AClosedReaderEndsQuietly) {
-    ClockRandom source = FixedSource();
+    ClockRandom source = fixedSource();
     StringSink out;
     out.acceptedWrites = 1;
     out.refusal = {WriteResult::Kind::Closed, EPIPE};
     std::ostringstream err;
     CliApp app(source, out, err, [] { return std::filesystem::path(); });
     const std::vector<std::string> args{"-c", "1000000", "--entropy"};
-    EXPECT_EQ(app.Run(args), CliApp::kPipeClosed);
+    EXPECT_EQ(app.run(args), CliApp::kPipeClosed);
     EXPECT_EQ(err.str(), "Стойкость одного пароля: 25.85 бит\n");
 }
 
@@ -642,34 +642,34 @@ protected:
 // The strength line was asked for; lost, it fails the run as lost passwords do, before any are
 // made.
 TEST(CliOutput, ALostStrengthLineEndsWithStatusOne) {
-    ClockRandom source = FixedSource();
+    ClockRandom source = fixedSource();
     StringSink out;
     RefusingBuffer refusing;
     std::ostream err(&refusing);
     CliApp app(source, out, err, [] { return std::filesystem::path(); });
     const std::vector<std::string> args{"-c", "3", "--entropy"};
-    EXPECT_EQ(app.Run(args), CliApp::kOutputFailed);
+    EXPECT_EQ(app.run(args), CliApp::kOutputFailed);
     EXPECT_EQ(out.text, "");
 }
 
 // Settings files as the window writes them: CR LF, code page 1251.
 class SettingsFile : public testing::Test {
 protected:
-    TempFolder folder;
-    std::filesystem::path ini = folder.Path() / "Korvel.ini";
+    TempFolder folder_;
+    std::filesystem::path ini_ = folder_.path() / "Korvel.ini";
 
-    void Write(std::string_view keys) { WriteBytes(ini, "[Option]\r\n" + std::string(keys)); }
-    CliRun Named(std::vector<std::string> args) {
-        args.insert(args.begin(), "--settings=" + test::Utf8(ini));
-        return RunCli(args);
+    void write(std::string_view keys) { writeBytes(ini_, "[Option]\r\n" + std::string(keys)); }
+    CliRun named(std::vector<std::string> args) {
+        args.insert(args.begin(), "--settings=" + test::utf8(ini_));
+        return runCli(args);
     }
 };
 
 // The files below save 40 passwords of 300 characters: the run must write those, in code page
 // 1251, with exactly the characters of the pool among them.
-void ExpectPasswordsFrom(const CliRun& run, const std::string& pool) {
+void expectPasswordsFrom(const CliRun& run, const std::string& pool) {
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
+    const std::vector<std::string> lines = splitLines(run.out, true, kNativeLineEnd);
     ASSERT_EQ(lines.size(), 40u);
     std::set<char> seen;
     for (const std::string& line : lines) {
@@ -680,26 +680,26 @@ void ExpectPasswordsFrom(const CliRun& run, const std::string& pool) {
 }
 
 TEST_F(SettingsFile, LoadsTheChoicesTheWindowSaved) {
-    Write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
+    write("CB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\nCB_S=1\r\n"
           "KSimv=300\r\nKStrok=40\r\nOther=\xB9\r\n");
-    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), kRuLower + "\xB9");
+    expectPasswordsFrom(named({"--encoding", "cp1251"}), kRuLower + "\xB9");
 }
 
 // A file edited by hand: its control bytes and 0x98 are no password characters. No password
 // holds them, the strength counts only what is drawn, and a text of nothing else is no choice.
 TEST_F(SettingsFile, ControlBytesOfTheOtherSymbolsAreNeverDrawn) {
-    Write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+    write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
           "Other=@\x1B#\t\x07\x7F\x98$\x1F\r\n");
-    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), "@#$");
-    EXPECT_EQ(Named({"-b", "-L", "1", "-c", "1"}).err, "Стойкость одного пароля: 1.58 бит\n");
+    expectPasswordsFrom(named({"--encoding", "cp1251"}), "@#$");
+    EXPECT_EQ(named({"-b", "-L", "1", "-c", "1"}).err, "Стойкость одного пароля: 1.58 бит\n");
 
-    Write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
-    const CliRun none = Named({});
+    write("CB_N=0\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
+    const CliRun none = named({});
     EXPECT_EQ(none.status, 2);
     EXPECT_THAT(none.err, testing::HasSubstr("Выбери символы пароля!"));
     // Beside a group, with a character of every group asked for: the text is no group.
-    Write("CB_N=1\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
-    const CliRun digits = Named({"--every-group", "-L", "1", "-c", "5", "-b"});
+    write("CB_N=1\r\nCB_LS=0\r\nCB_O=1\r\nCB_S=1\r\nOther=\x1B\x07\x98\r\n");
+    const CliRun digits = named({"--every-group", "-L", "1", "-c", "5", "-b"});
     EXPECT_EQ(digits.status, 0) << digits.err;
     EXPECT_EQ(digits.err, "Стойкость одного пароля: 3.32 бит\n");
 }
@@ -717,12 +717,12 @@ class SettingsRules : public SettingsFile, public testing::WithParamInterface<Lo
 
 TEST_P(SettingsRules, FollowTheWindowsLoading) {
     const Loaded& c = GetParam();
-    Write(c.keys);
+    write(c.keys);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--encoding", "cp1251"});
-    const CliRun run = Named(args);
+    const CliRun run = named(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, true, kNativeLineEnd);
+    const std::vector<std::string> lines = splitLines(run.out, true, kNativeLineEnd);
     ASSERT_EQ(lines.size(), c.count);
     for (const std::string& line : lines) {
         ASSERT_EQ(line.size(), c.length);
@@ -770,19 +770,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // As Notepad saves it as "Unicode": UTF-16LE, with characters outside the code page elsewhere.
 TEST_F(SettingsFile, ReadsAUtf16File) {
-    WriteBytes(ini, test::Utf16LeFile(u"; ✓ 🔑\r\n[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_RS=1\r\n"
-                                      u"CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
-                                      u"Other=№€\r\n[Другое]\r\nx=日本\r\n"));
-    ExpectPasswordsFrom(Named({"--encoding", "cp1251"}), kRuLower + "\xB9\x88");
+    writeBytes(ini_, test::utf16LeFile(u"; ✓ 🔑\r\n[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_RS=1\r\n"
+                                       u"CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
+                                       u"Other=№€\r\n[Другое]\r\nx=日本\r\n"));
+    expectPasswordsFrom(named({"--encoding", "cp1251"}), kRuLower + "\xB9\x88");
 }
 
 TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
-    Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKSimv=7\r\nKStrok=4\r\n");
+    write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKSimv=7\r\nKStrok=4\r\n");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--settings"}, {"-s"}, {"--settings", "-c", "4"}, {"-ds"}}) {
-        const CliRun run = RunCli(args, ini);
+        const CliRun run = runCli(args, ini_);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<std::string> lines = Lines(run.out, false, kNativeLineEnd);
+        const std::vector<std::string> lines = splitLines(run.out, false, kNativeLineEnd);
         ASSERT_EQ(lines.size(), 4u) << args.front();
         for (const std::string& line : lines)
             EXPECT_EQ(line.find_first_not_of(kDigits), std::string::npos) << line;
@@ -790,29 +790,29 @@ TEST_F(SettingsFile, ABareSettingsOptionReadsTheFileBesideTheProgram) {
 }
 
 TEST_F(SettingsFile, NoFileBesideTheProgramMeansTheFirstStartChoices) {
-    const CliRun run = RunCli({"--settings"}, ini);
+    const CliRun run = runCli({"--settings"}, ini_);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out, false, kNativeLineEnd);
+    const std::vector<std::string> lines = splitLines(run.out, false, kNativeLineEnd);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines.front().size(), 5u);
 }
 
 TEST_F(SettingsFile, AFileAfterTheOptionIsTakenAsItsValue) {
-    Write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKStrok=2\r\n");
-    const CliRun run = RunCli({"--settings", test::Utf8(ini)});
+    write("CB_S=1\r\nCB_N=1\r\nCB_LS=0\r\nKStrok=2\r\n");
+    const CliRun run = runCli({"--settings", test::utf8(ini_)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out, false, kNativeLineEnd).size(), 2u);
+    EXPECT_EQ(splitLines(run.out, false, kNativeLineEnd).size(), 2u);
 }
 
 // A file far larger than a settings file (1 GiB, sparse, so nothing is written) is refused
 // before it is read, named or beside the program, with the wrong-use status and its name.
 TEST_F(SettingsFile, AFileTooLargeForSettingsIsRefusedUnread) {
-    Write("CB_S=1\r\n");
-    std::filesystem::resize_file(ini, std::uintmax_t{1} << 30);
-    for (const CliRun& run : {Named({}), RunCli({"--settings"}, ini)}) {
+    write("CB_S=1\r\n");
+    std::filesystem::resize_file(ini_, std::uintmax_t{1} << 30);
+    for (const CliRun& run : {named({}), runCli({"--settings"}, ini_)}) {
         EXPECT_EQ(run.status, CliApp::kWrongUse);
         EXPECT_EQ(run.out, "");
-        EXPECT_THAT(run.err, testing::HasSubstr("«" + test::Utf8(ini) + "» больше 4 МБ"));
+        EXPECT_THAT(run.err, testing::HasSubstr("«" + test::utf8(ini_) + "» больше 4 МБ"));
     }
 }
 

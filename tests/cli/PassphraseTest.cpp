@@ -29,7 +29,7 @@ class WordListReading : public testing::TestWithParam<Parsed> {};
 
 TEST_P(WordListReading, KeepsEachWordOnceInTheOrderOfTheFile) {
     const Parsed& c = GetParam();
-    EXPECT_EQ(WordListFile::Read(c.bytes, "words.txt").Words(), c.words);
+    EXPECT_EQ(WordListFile::fromBytes(c.bytes, "words.txt").words(), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +62,7 @@ class WordListRefusal : public testing::TestWithParam<Refused> {};
 TEST_P(WordListRefusal, SaysWhatIsWrongWithTheFile) {
     const Refused& c = GetParam();
     try {
-        WordListFile::Read(c.bytes, "words.txt");
+        WordListFile::fromBytes(c.bytes, "words.txt");
         ADD_FAILURE() << "accepted";
     } catch (const UsageError& e) {
         EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
@@ -102,28 +102,28 @@ struct CliRun {
 
 class Passphrases : public testing::Test {
 protected:
-    test::TempFolder folder;
-    std::filesystem::path list = folder.Path() / "слова.txt";
-    std::vector<std::string> words{"кот", "пёс", "дом", "лес", "мир"};
+    test::TempFolder folder_;
+    std::filesystem::path list_ = folder_.path() / "слова.txt";
+    std::vector<std::string> words_{"кот", "пёс", "дом", "лес", "мир"};
 
-    void WriteList(std::string_view bytes) { test::WriteBytes(list, bytes); }
-    void WriteWords() {
+    void writeList(std::string_view bytes) { test::writeBytes(list_, bytes); }
+    void writeWords() {
         std::string text;
-        for (const std::string& w : words)
+        for (const std::string& w : words_)
             text += w + "\n";
-        WriteList(text + "кот\n\n"); // a repeat and a blank line, which do not count
+        writeList(text + "кот\n\n"); // a repeat and a blank line, which do not count
     }
 
     CliRun Run(std::vector<std::string> args) {
         for (std::string& arg : args)
             if (arg == "LIST")
-                arg = test::Utf8(list);
+                arg = test::utf8(list_);
         test::SeededRandom source(7);
         test::StringSink out;
         std::ostringstream err;
         CliApp app(source, out, err, [] { return std::filesystem::path(); });
         CliRun run;
-        run.status = app.Run(args);
+        run.status = app.run(args);
         run.out = out.text;
         run.err = err.str();
         return run;
@@ -133,17 +133,17 @@ protected:
 // A list far larger than any word list (1 GiB, sparse) is refused before it is read, with the
 // wrong-use status and its name, instead of taking seconds and gigabytes of memory.
 TEST_F(Passphrases, AListTooLargeForWordsIsRefusedUnread) {
-    WriteWords();
-    std::filesystem::resize_file(list, std::uintmax_t{1} << 30);
+    writeWords();
+    std::filesystem::resize_file(list_, std::uintmax_t{1} << 30);
     const CliRun run = Run({"--words", "4", "--wordlist", "LIST"});
     EXPECT_EQ(run.status, CliApp::kWrongUse);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("--wordlist: файл «" + test::Utf8(list) + "» больше 8 МБ"),
+    EXPECT_NE(run.err.find("--wordlist: файл «" + test::utf8(list_) + "» больше 8 МБ"),
               std::string::npos)
         << run.err;
 }
 
-std::vector<std::string> Split(const std::string& text, std::string_view by) {
+std::vector<std::string> split(const std::string& text, std::string_view by) {
     std::vector<std::string> parts;
     std::size_t at = 0;
     for (;;) {
@@ -157,41 +157,41 @@ std::vector<std::string> Split(const std::string& text, std::string_view by) {
 
 // Every word of every passphrase comes from the list, each about as often as any other.
 TEST_F(Passphrases, DrawEveryWordFromTheListUniformly) {
-    WriteWords();
+    writeWords();
     const CliRun run = Run({"--words", "4", "--wordlist", "LIST", "--count", "5000", "--lf"});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines = Split(run.out, "\n");
+    std::vector<std::string> lines = split(run.out, "\n");
     ASSERT_EQ(lines.back(), "") << "every line ends";
     lines.pop_back();
     ASSERT_EQ(lines.size(), 5000u);
     std::map<std::string, double> seen;
     for (const std::string& line : lines) {
-        const std::vector<std::string> drawn = Split(line, "-");
+        const std::vector<std::string> drawn = split(line, "-");
         ASSERT_EQ(drawn.size(), 4u) << line;
         for (const std::string& word : drawn) {
-            ASSERT_NE(std::find(words.begin(), words.end(), word), words.end()) << line;
+            ASSERT_NE(std::find(words_.begin(), words_.end(), word), words_.end()) << line;
             seen[word] += 1;
         }
     }
     // chi-square over the five words, 20000 draws: a fair draw exceeds 38 about once in 10^7 runs
     double chiSquare = 0;
-    for (const std::string& word : words)
+    for (const std::string& word : words_)
         chiSquare += (seen[word] - 4000) * (seen[word] - 4000) / 4000;
     EXPECT_LT(chiSquare, 38.0);
 }
 
 TEST_F(Passphrases, TakeTheSeparatorTheEncodingAndTheLineEnd) {
-    WriteWords();
+    writeWords();
     const CliRun run = Run({"-w", "3", "-W", "LIST", "--separator", "·", "-c", "50", "--encoding",
                             "cp1251", "--crlf"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::set<std::string> cp1251{"\xEA\xEE\xF2", "\xEF\xB8\xF1", "\xE4\xEE\xEC",
                                        "\xEB\xE5\xF1", "\xEC\xE8\xF0"};
-    std::vector<std::string> lines = Split(run.out, "\r\n");
+    std::vector<std::string> lines = split(run.out, "\r\n");
     lines.pop_back();
     ASSERT_EQ(lines.size(), 50u);
     for (const std::string& line : lines) {
-        const std::vector<std::string> drawn = Split(line, "\xB7");
+        const std::vector<std::string> drawn = split(line, "\xB7");
         ASSERT_EQ(drawn.size(), 3u) << line;
         for (const std::string& word : drawn)
             EXPECT_TRUE(cp1251.contains(word)) << word;
@@ -199,7 +199,7 @@ TEST_F(Passphrases, TakeTheSeparatorTheEncodingAndTheLineEnd) {
 }
 
 TEST_F(Passphrases, StrengthIsTheWordsTimesLog2OfTheDifferentWords) {
-    WriteWords(); // 5 different words, 6 lines
+    writeWords(); // 5 different words, 6 lines
     const CliRun run = Run({"-w", "6", "-W", "LIST", "-c", "1", "--entropy"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "Стойкость одного пароля: 13.93 бит\n"); // 6 log2 5
@@ -207,7 +207,7 @@ TEST_F(Passphrases, StrengthIsTheWordsTimesLog2OfTheDifferentWords) {
 
 // Six lines, three words to a reader: the strength is that of three.
 TEST_F(Passphrases, WordsThatLookAlikeCountOnce) {
-    WriteList("кот\nкот\u00A0\nдом\n\u00A0дом\nлес\nлес\u2003\n");
+    writeList("кот\nкот\u00A0\nдом\n\u00A0дом\nлес\nлес\u2003\n");
     const CliRun run = Run({"-w", "4", "-W", "LIST", "-c", "1", "--entropy"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "Стойкость одного пароля: 6.34 бит\n"); // 4 log2 3
@@ -224,7 +224,7 @@ class PassphraseWrongUse : public Passphrases, public testing::WithParamInterfac
 
 TEST_P(PassphraseWrongUse, EndsWithStatusTwoBeforeWritingAnything) {
     const WrongUse& c = GetParam();
-    WriteList(c.list);
+    writeList(c.list);
     const CliRun run = Run(c.args);
     EXPECT_EQ(run.status, CliApp::kWrongUse);
     EXPECT_EQ(run.out, "");

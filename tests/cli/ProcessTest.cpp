@@ -44,7 +44,7 @@ struct Ended {
     std::string err;
 };
 
-std::string ReadAll(int fd) {
+std::string readAll(int fd) {
     std::string text;
     char buffer[4096];
     ssize_t n = 0;
@@ -53,15 +53,15 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-Ended RunChild(const Child& c);
+Ended runChild(const Child& c);
 
-Ended RunArgs(std::vector<std::string> args) {
+Ended runArgs(std::vector<std::string> args) {
     Child c;
     c.args = std::move(args);
-    return RunChild(c);
+    return runChild(c);
 }
 
-Ended RunChild(const Child& c) {
+Ended runChild(const Child& c) {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     if (pipe(out) != 0 || pipe(err) != 0)
@@ -114,36 +114,36 @@ Ended RunChild(const Child& c) {
             ended.out.push_back(ch);
         close(out[0]);
     } else {
-        ended.out = ReadAll(out[0]);
+        ended.out = readAll(out[0]);
         close(out[0]);
     }
-    ended.err = ReadAll(err[0]);
+    ended.err = readAll(err[0]);
     close(err[0]);
     waitpid(pid, &ended.wait, 0);
     return ended;
 }
 
-int Status(const Ended& e) {
+int status(const Ended& e) {
     return WIFEXITED(e.wait) ? WEXITSTATUS(e.wait) : -1;
 }
 
 TEST(CliProcess, HelpEndsWithStatusZero) {
-    const Ended e = RunArgs({"--help"});
-    EXPECT_EQ(Status(e), 0);
+    const Ended e = runArgs({"--help"});
+    EXPECT_EQ(status(e), 0);
     EXPECT_TRUE(e.out.starts_with("Использование: korvel-cli")) << e.out;
     EXPECT_EQ(e.err, "");
 }
 
 TEST(CliProcess, VersionEndsWithStatusZero) {
-    const Ended e = RunArgs({"--version"});
-    EXPECT_EQ(Status(e), 0);
+    const Ended e = runArgs({"--version"});
+    EXPECT_EQ(status(e), 0);
     EXPECT_TRUE(e.out.starts_with("korvel-cli ")) << e.out;
     EXPECT_EQ(e.err, "");
 }
 
 TEST(CliProcess, WrongUseEndsWithStatusTwo) {
-    const Ended e = RunArgs({"--length", "abc"});
-    EXPECT_EQ(Status(e), 2);
+    const Ended e = runArgs({"--length", "abc"});
+    EXPECT_EQ(status(e), 2);
     EXPECT_EQ(e.out, "");
     EXPECT_NE(e.err.find("--length: ожидается целое число"), std::string::npos) << e.err;
 }
@@ -166,8 +166,8 @@ TEST(CliProcess, ImpossibleMinimumsEndAtOnceWithStatusTwo) {
         Child c;
         c.args = args;
         c.alarmSeconds = 20;
-        const Ended e = RunChild(c);
-        EXPECT_EQ(Status(e), 2) << args[2] << " wait " << e.wait;
+        const Ended e = runChild(c);
+        EXPECT_EQ(status(e), 2) << args[2] << " wait " << e.wait;
         EXPECT_EQ(e.out, "");
         EXPECT_TRUE(e.err.starts_with("korvel-cli: ")) << e.err;
     }
@@ -182,7 +182,7 @@ TEST(CliProcess, AClosedPipeEndsItQuietlyBySigpipe) {
         c.args = {"--count", "100000000"};
         c.ignoreSigpipe = ignored;
         c.closeAfterFirstLine = true;
-        const Ended e = RunChild(c);
+        const Ended e = runChild(c);
         EXPECT_EQ(e.out.size(), 5u) << e.out;
         EXPECT_TRUE(WIFSIGNALED(e.wait)) << "ignored " << ignored << " wait " << e.wait;
         EXPECT_EQ(WIFSIGNALED(e.wait) ? WTERMSIG(e.wait) : 0, SIGPIPE);
@@ -196,8 +196,8 @@ TEST(CliProcess, AFullDiskEndsWithStatusOneAndSaysSo) {
     Child c;
     c.args = {"--count", "1000"};
     c.output = "/dev/full";
-    const Ended e = RunChild(c);
-    EXPECT_EQ(Status(e), 1);
+    const Ended e = runChild(c);
+    EXPECT_EQ(status(e), 1);
     EXPECT_EQ(e.err, "korvel-cli: не удалось записать пароли: нет места на устройстве\n");
 }
 
@@ -211,8 +211,8 @@ TEST(CliProcess, ALostStrengthLineEndsWithStatusOne) {
         c.args = {"--entropy", "--count", "3"};
         c.error = closed ? fs::path() : fs::path("/dev/full");
         c.closeError = closed;
-        const Ended e = RunChild(c);
-        EXPECT_EQ(Status(e), 1) << (closed ? "closed" : "/dev/full");
+        const Ended e = runChild(c);
+        EXPECT_EQ(status(e), 1) << (closed ? "closed" : "/dev/full");
         EXPECT_EQ(e.out, "") << (closed ? "closed" : "/dev/full");
     }
 }
@@ -222,20 +222,20 @@ TEST(CliProcess, ALostStrengthLineEndsWithStatusOne) {
 TEST(CliProcess, ABareSettingsOptionReadsKorvelIniBesideTheProgram) {
     const test::TempFolder programFolder;
     const test::TempFolder elsewhere;
-    const fs::path copy = programFolder.Path() / "passwords";
+    const fs::path copy = programFolder.path() / "passwords";
     fs::copy_file(KORVEL_CLI_PATH, copy);
     fs::copy_file(fs::path(KORVEL_CLI_PATH).parent_path() / "Korvel.portable",
-                  programFolder.Path() / "Korvel.portable");
-    test::WriteBytes(programFolder.Path() / "Korvel.ini",
+                  programFolder.path() / "Korvel.portable");
+    test::writeBytes(programFolder.path() / "Korvel.ini",
                      "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=8\r\nKStrok=3\r\n");
-    test::WriteBytes(elsewhere.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
+    test::writeBytes(elsewhere.path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
 
     Child c;
     c.args = {"--settings"};
     c.program = copy;
-    c.folder = elsewhere.Path();
-    const Ended e = RunChild(c);
-    ASSERT_EQ(Status(e), 0) << e.err;
+    c.folder = elsewhere.path();
+    const Ended e = runChild(c);
+    ASSERT_EQ(status(e), 0) << e.err;
     ASSERT_EQ(e.out.size(), 27u) << e.out;
     for (std::size_t at = 0; at < e.out.size(); at += 9) {
         EXPECT_EQ(e.out.substr(at, 8).find_first_not_of("0123456789"), std::string::npos) << e.out;
@@ -248,19 +248,19 @@ TEST(CliProcess, ABareSettingsOptionReadsKorvelIniBesideTheProgram) {
 TEST(CliProcess, AnInstalledCopyReadsTheAccountsFile) {
     const test::TempFolder programFolder;
     const test::TempFolder config;
-    const fs::path copy = programFolder.Path() / "korvel-cli";
+    const fs::path copy = programFolder.path() / "korvel-cli";
     fs::copy_file(KORVEL_CLI_PATH, copy);
-    test::WriteBytes(programFolder.Path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
-    fs::create_directory(config.Path() / "Korvel");
-    test::WriteBytes(config.Path() / "Korvel" / "Korvel.ini",
+    test::writeBytes(programFolder.path() / "Korvel.ini", "[Option]\r\nCB_S=1\r\nKStrok=7\r\n");
+    fs::create_directory(config.path() / "Korvel");
+    test::writeBytes(config.path() / "Korvel" / "Korvel.ini",
                      "[Option]\r\nCB_N=1\r\nCB_LS=0\r\nCB_S=1\r\nKSimv=4\r\nKStrok=2\r\n");
 
     Child c;
     c.args = {"--settings"};
     c.program = copy;
-    c.environment = {{"XDG_CONFIG_HOME", config.Path().string()}};
-    const Ended e = RunChild(c);
-    ASSERT_EQ(Status(e), 0) << e.err;
+    c.environment = {{"XDG_CONFIG_HOME", config.path().string()}};
+    const Ended e = runChild(c);
+    ASSERT_EQ(status(e), 0) << e.err;
     EXPECT_EQ(e.out.size(), 10u) << e.out; // 2 passwords of 4 digits
     EXPECT_EQ(e.out.find_first_not_of("0123456789\n"), std::string::npos) << e.out;
 }

@@ -51,7 +51,7 @@ struct Session {
 
 Session session;
 
-const char* SaveTypeName(int type) {
+const char* saveTypeName(int type) {
     switch (type) {
     case SmSaveLocal:
         return "local";
@@ -64,48 +64,48 @@ const char* SaveTypeName(int type) {
     }
 }
 
-void Say(const char* line) {
+void say(const char* line) {
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
 
-Status RegisterClient(SmsConn conn, SmPointer, char* previousId) {
+Status registerClient(SmsConn conn, SmPointer, char* previousId) {
     char* id = SmsGenerateClientID(conn);
     std::string fallback = "1korvel-test-" + std::to_string(getpid());
     SmsRegisterClientReply(conn, id != nullptr ? id : fallback.data());
     std::free(id);
     std::free(previousId);
-    Say("registered");
+    say("registered");
     // A new client gets a checkpoint at once, so that the session knows how to restart it.
     session.stage = Stage::Checkpoint;
     SmsSaveYourself(conn, session.checkpointSaveType, False, SmInteractStyleNone, False);
     std::printf("checkpoint: SaveYourself %s, no shutdown\n",
-                SaveTypeName(session.checkpointSaveType));
+                saveTypeName(session.checkpointSaveType));
     std::fflush(stdout);
     return 1;
 }
 
-void InteractRequest(SmsConn conn, SmPointer, int dialogType) {
+void interactRequest(SmsConn conn, SmPointer, int dialogType) {
     session.askedToInteract = true;
-    Say(dialogType == SmDialogError ? "interact-request: error dialog"
+    say(dialogType == SmDialogError ? "interact-request: error dialog"
                                     : "interact-request: normal dialog");
     SmsInteract(conn);
 }
 
-void InteractDone(SmsConn, SmPointer, Bool cancelShutdown) {
+void interactDone(SmsConn, SmPointer, Bool cancelShutdown) {
     if (cancelShutdown)
         session.cancelled = true;
-    Say(cancelShutdown ? "interact-done: cancel the log-off" : "interact-done");
+    say(cancelShutdown ? "interact-done: cancel the log-off" : "interact-done");
 }
 
-void SaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void SaveYourselfPhase2Request(SmsConn conn, SmPointer) {
+void saveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
+void saveYourselfPhase2Request(SmsConn conn, SmPointer) {
     SmsSaveYourselfPhase2(conn);
 }
 
-void SaveYourselfDone(SmsConn conn, SmPointer, Bool success) {
+void saveYourselfDone(SmsConn conn, SmPointer, Bool success) {
     if (session.stage == Stage::Checkpoint) {
-        Say(success ? "checkpoint done" : "checkpoint done: failed");
+        say(success ? "checkpoint done" : "checkpoint done: failed");
         SmsSaveComplete(conn);
         session.stage = Stage::WaitingForCue;
         return;
@@ -113,43 +113,43 @@ void SaveYourselfDone(SmsConn conn, SmPointer, Bool success) {
     if (session.stage != Stage::LoggingOff)
         return;
     session.savedOk = success;
-    Say(success ? "save-yourself-done: success" : "save-yourself-done: failure");
+    say(success ? "save-yourself-done: success" : "save-yourself-done: failure");
     if (session.cancelled) {
         SmsShutdownCancelled(conn);
-        Say("shutdown cancelled");
+        say("shutdown cancelled");
         session.stage = Stage::Gone;
         return;
     }
     session.stage = Stage::Dying;
     SmsDie(conn);
-    Say("die");
+    say("die");
 }
 
-void CloseConnection(SmsConn conn, SmPointer, int count, char** reasons) {
+void closeConnection(SmsConn conn, SmPointer, int count, char** reasons) {
     SmFreeReasons(count, reasons);
-    Say("client closed its connection");
+    say("client closed its connection");
     SmsCleanUp(conn);
     session.client = nullptr;
     session.stage = Stage::Gone;
 }
 
-void SetProperties(SmsConn, SmPointer, int count, SmProp** props) {
+void setProperties(SmsConn, SmPointer, int count, SmProp** props) {
     for (int i = 0; i < count; ++i)
         SmFreeProperty(props[i]);
     std::free(props);
 }
 
-void DeleteProperties(SmsConn, SmPointer, int count, char** names) {
+void deleteProperties(SmsConn, SmPointer, int count, char** names) {
     for (int i = 0; i < count; ++i)
         std::free(names[i]);
     std::free(names);
 }
 
-void GetProperties(SmsConn conn, SmPointer) {
+void getProperties(SmsConn conn, SmPointer) {
     SmsReturnProperties(conn, 0, nullptr);
 }
 
-Status NewClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* cb, char** reason) {
+Status newClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* cb, char** reason) {
     if (session.client != nullptr) {
         const char text[] = "this session manager takes one client";
         *reason = static_cast<char*>(std::malloc(sizeof text));
@@ -158,16 +158,16 @@ Status NewClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* cb,
     }
     session.client = conn;
     *mask = 0;
-    cb->register_client = {RegisterClient, nullptr};
-    cb->interact_request = {InteractRequest, nullptr};
-    cb->interact_done = {InteractDone, nullptr};
-    cb->save_yourself_request = {SaveYourselfRequest, nullptr};
-    cb->save_yourself_phase2_request = {SaveYourselfPhase2Request, nullptr};
-    cb->save_yourself_done = {SaveYourselfDone, nullptr};
-    cb->close_connection = {CloseConnection, nullptr};
-    cb->set_properties = {SetProperties, nullptr};
-    cb->delete_properties = {DeleteProperties, nullptr};
-    cb->get_properties = {GetProperties, nullptr};
+    cb->register_client = {registerClient, nullptr};
+    cb->interact_request = {interactRequest, nullptr};
+    cb->interact_done = {interactDone, nullptr};
+    cb->save_yourself_request = {saveYourselfRequest, nullptr};
+    cb->save_yourself_phase2_request = {saveYourselfPhase2Request, nullptr};
+    cb->save_yourself_done = {saveYourselfDone, nullptr};
+    cb->close_connection = {closeConnection, nullptr};
+    cb->set_properties = {setProperties, nullptr};
+    cb->delete_properties = {deleteProperties, nullptr};
+    cb->get_properties = {getProperties, nullptr};
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask |
             SmsSaveYourselfDoneProcMask | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask |
@@ -176,16 +176,16 @@ Status NewClient(SmsConn conn, SmPointer, unsigned long* mask, SmsCallbacks* cb,
 }
 
 // Only this machine's own programs connect; no cookies are handed out.
-Bool AnyLocalHost(char*) {
+Bool anyLocalHost(char*) {
     return True;
 }
 
-bool Exists(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-int SaveType(const std::string& name) {
+int saveType(const std::string& name) {
     if (name == "local")
         return SmSaveLocal;
     if (name == "global")
@@ -195,7 +195,7 @@ int SaveType(const std::string& name) {
     return -1;
 }
 
-int Usage() {
+int usage() {
     std::fprintf(stderr, "usage: korvel_test_session_manager --address-file FILE --trigger FILE "
                          "[--checkpoint local|global|both] [--save-type local|global|both|none]\n");
     return 2;
@@ -213,18 +213,18 @@ int main(int argc, char** argv) {
             addressFile = value;
         else if (option == "--trigger")
             trigger = value;
-        else if (option == "--checkpoint" && SaveType(value) >= 0)
-            session.checkpointSaveType = SaveType(value);
-        else if (option == "--save-type" && (SaveType(value) >= 0 || value == "none"))
-            session.logoffSaveType = SaveType(value);
+        else if (option == "--checkpoint" && saveType(value) >= 0)
+            session.checkpointSaveType = saveType(value);
+        else if (option == "--save-type" && (saveType(value) >= 0 || value == "none"))
+            session.logoffSaveType = saveType(value);
         else
-            return Usage();
+            return usage();
     }
     if (addressFile.empty() || trigger.empty())
-        return Usage();
+        return usage();
 
     char error[256] = {};
-    if (!SmsInitialize("Korvel", "test", NewClient, nullptr, AnyLocalHost, sizeof error, error)) {
+    if (!SmsInitialize("Korvel", "test", newClient, nullptr, anyLocalHost, sizeof error, error)) {
         std::fprintf(stderr, "SmsInitialize: %s\n", error);
         return 2;
     }
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     std::string addresses;
     std::vector<pollfd> listening;
     for (int i = 0; i < listenCount; ++i) {
-        IceSetHostBasedAuthProc(listeners[i], AnyLocalHost);
+        IceSetHostBasedAuthProc(listeners[i], anyLocalHost);
         char* id = IceGetListenConnectionString(listeners[i]);
         if (std::strncmp(id, "local/", 6) == 0 || std::strncmp(id, "unix/", 5) == 0) {
             addresses += (addresses.empty() ? "" : ",") + std::string(id);
@@ -267,18 +267,18 @@ int main(int argc, char** argv) {
             std::printf("timed out\n");
             return 2;
         }
-        if (session.stage == Stage::WaitingForCue && Exists(trigger)) {
+        if (session.stage == Stage::WaitingForCue && exists(trigger)) {
             // From here the client has ten seconds to save, die and leave.
             deadline = Clock::now() + std::chrono::seconds(10);
             if (session.logoffSaveType < 0) {
                 session.savedOk = true;
                 session.stage = Stage::Dying;
                 SmsDie(session.client);
-                Say("log-off without saving the session: die");
+                say("log-off without saving the session: die");
             } else {
                 session.stage = Stage::LoggingOff;
                 std::printf("log-off: SaveYourself %s, shutdown, interaction allowed\n",
-                            SaveTypeName(session.logoffSaveType));
+                            saveTypeName(session.logoffSaveType));
                 std::fflush(stdout);
                 SmsSaveYourself(session.client, session.logoffSaveType, True, SmInteractStyleAny,
                                 False);
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
         if (session.ice != nullptr && (fds.back().revents & (POLLIN | POLLHUP | POLLERR))) {
             if (IceProcessMessages(session.ice, nullptr, nullptr) == IceProcessMessagesIOError) {
                 if (session.stage != Stage::Gone)
-                    Say("client connection lost");
+                    say("client connection lost");
                 if (session.client != nullptr)
                     SmsCleanUp(session.client);
                 session.client = nullptr;

@@ -16,13 +16,13 @@ using test::kLatinUpper;
 using test::kRussianLower;
 using test::kRussianUpper;
 
-Options Choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
+Options choices(bool n, bool ls, bool lb, bool rs, bool rb, bool o, std::string other = {}) {
     Options options;
-    options.Set(CharacterGroup::Digits, n);
-    options.Set(CharacterGroup::LatinLower, ls);
-    options.Set(CharacterGroup::LatinUpper, lb);
-    options.Set(CharacterGroup::RussianLower, rs);
-    options.Set(CharacterGroup::RussianUpper, rb);
+    options.set(CharacterGroup::Digits, n);
+    options.set(CharacterGroup::LatinLower, ls);
+    options.set(CharacterGroup::LatinUpper, lb);
+    options.set(CharacterGroup::RussianLower, rs);
+    options.set(CharacterGroup::RussianUpper, rb);
     options.useOther = o;
     options.otherSymbols = std::move(other);
     return options;
@@ -38,40 +38,40 @@ struct PoolCase {
 class BuildPoolTest : public testing::TestWithParam<PoolCase> {};
 
 TEST_P(BuildPoolTest, GroupsInFixedOrderThenOther) {
-    EXPECT_EQ(BuildPool(GetParam().options), GetParam().pool);
+    EXPECT_EQ(buildPool(GetParam().options), GetParam().pool);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, BuildPoolTest,
     testing::Values(
-        PoolCase{"Nothing", Choices(false, false, false, false, false, false), ""},
+        PoolCase{"Nothing", choices(false, false, false, false, false, false), ""},
         PoolCase{"Defaults", Options{}, kDigits + kLatinLower},
-        PoolCase{"DigitsOnly", Choices(true, false, false, false, false, false), kDigits},
-        PoolCase{"LatinUpperOnly", Choices(false, false, true, false, false, false), kLatinUpper},
-        PoolCase{"RussianBoth", Choices(false, false, false, true, true, false),
+        PoolCase{"DigitsOnly", choices(true, false, false, false, false, false), kDigits},
+        PoolCase{"LatinUpperOnly", choices(false, false, true, false, false, false), kLatinUpper},
+        PoolCase{"RussianBoth", choices(false, false, false, true, true, false),
                  kRussianLower + kRussianUpper},
-        PoolCase{"AllFiveGroups", Choices(true, true, true, true, true, false),
+        PoolCase{"AllFiveGroups", choices(true, true, true, true, true, false),
                  kDigits + kLatinLower + kLatinUpper + kRussianLower + kRussianUpper},
-        PoolCase{"OtherUntickedIsIgnored", Choices(true, false, false, false, false, false, "!@#"),
+        PoolCase{"OtherUntickedIsIgnored", choices(true, false, false, false, false, false, "!@#"),
                  kDigits},
-        PoolCase{"OtherAloneEmpty", Choices(false, false, false, false, false, true, ""), ""},
-        PoolCase{"OtherAlone", Choices(false, false, false, false, false, true, "#"), "#"},
+        PoolCase{"OtherAloneEmpty", choices(false, false, false, false, false, true, ""), ""},
+        PoolCase{"OtherAlone", choices(false, false, false, false, false, true, "#"), "#"},
         // Repeats, blanks and characters a group already holds all stay, unsorted.
         PoolCase{"OtherKeptByteForByte",
-                 Choices(true, false, true, false, false, true, "z 7 7A\xB8\xA0"),
+                 choices(true, false, true, false, false, true, "z 7 7A\xB8\xA0"),
                  kDigits + kLatinUpper + "z 7 7A\xB8\xA0"},
         // Bytes of no character one can see or type, as a settings file edited by hand brings
         // them: the rest keeps its order and repeats.
         PoolCase{"OtherControlBytesLeftOut",
-                 Choices(false, false, false, false, false, true,
+                 choices(false, false, false, false, false, true,
                          std::string("@\x1B\x07#\x7F\x98\t@\0$\x1F", 11)),
                  "@#@$"},
         PoolCase{"OtherOfControlBytesAlone",
-                 Choices(false, false, false, false, false, true, "\x1B\x98"), ""}),
+                 choices(false, false, false, false, false, true, "\x1B\x98"), ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BuildPool, AllFiveGroupsPositions) {
-    const std::string pool = BuildPool(Choices(true, true, true, true, true, false));
+    const std::string pool = buildPool(choices(true, true, true, true, true, false));
     ASSERT_EQ(pool.size(), 126u);
     EXPECT_EQ(pool[0], '0');
     EXPECT_EQ(pool[9], '9');

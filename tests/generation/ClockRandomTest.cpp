@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono;
 
-system_clock::time_point At(year_month_day date, int h, int m, int s, int ms) {
+system_clock::time_point at(year_month_day date, int h, int m, int s, int ms) {
     return sys_days{date} + hours{h} + minutes{m} + seconds{s} + milliseconds{ms};
 }
 
@@ -29,38 +29,38 @@ class ClockRandomReseed : public testing::TestWithParam<ReseedCase> {};
 TEST_P(ClockRandomReseed, SeedIsMillisecondsSinceUtcMidnight) {
     const ReseedCase& c = GetParam();
     ClockRandom source([&] { return c.reading; });
-    source.SetSeed(12345); // whatever the last batch left
-    source.Reseed();
-    EXPECT_EQ(source.Seed(), c.seed);
+    source.setSeed(12345); // whatever the last batch left
+    source.reseed();
+    EXPECT_EQ(source.seed(), c.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, ClockRandomReseed,
     testing::Values(
-        ReseedCase{"Midnight", At(2026y / December / 13, 0, 0, 0, 0), 0},
-        ReseedCase{"Afternoon", At(2026y / December / 13, 12, 34, 56, 789), 45296789},
-        ReseedCase{"AfternoonOtherDate", At(2000y / February / 29, 12, 34, 56, 789), 45296789},
-        ReseedCase{"AfternoonBefore1970", At(1969y / July / 20, 12, 34, 56, 789), 45296789},
-        ReseedCase{"LastMillisecondOfDay", At(2026y / December / 31, 23, 59, 59, 999), 86399999},
+        ReseedCase{"Midnight", at(2026y / December / 13, 0, 0, 0, 0), 0},
+        ReseedCase{"Afternoon", at(2026y / December / 13, 12, 34, 56, 789), 45296789},
+        ReseedCase{"AfternoonOtherDate", at(2000y / February / 29, 12, 34, 56, 789), 45296789},
+        ReseedCase{"AfternoonBefore1970", at(1969y / July / 20, 12, 34, 56, 789), 45296789},
+        ReseedCase{"LastMillisecondOfDay", at(2026y / December / 31, 23, 59, 59, 999), 86399999},
         ReseedCase{"SubMillisecondIgnored",
-                   At(2026y / December / 13, 0, 0, 1, 2) + microseconds{999}, 1002}),
+                   at(2026y / December / 13, 0, 0, 1, 2) + microseconds{999}, 1002}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ClockRandom, SameClockReadingGivesSameSeed) {
-    system_clock::time_point now = At(2026y / December / 13, 8, 0, 0, 5);
+    system_clock::time_point now = at(2026y / December / 13, 8, 0, 0, 5);
     ClockRandom source([&] { return now; });
-    source.Reseed();
-    const std::uint32_t first = source.Seed();
-    source.Draw(1000);
-    source.Reseed();
-    EXPECT_EQ(source.Seed(), first);
+    source.reseed();
+    const std::uint32_t first = source.seed();
+    source.draw(1000);
+    source.reseed();
+    EXPECT_EQ(source.seed(), first);
     now += milliseconds{1};
-    source.Reseed();
-    EXPECT_EQ(source.Seed(), first + 1);
+    source.reseed();
+    EXPECT_EQ(source.seed(), first + 1);
 }
 
 TEST(ClockRandom, StartsFromZero) {
-    EXPECT_EQ(ClockRandom().Seed(), 0u);
+    EXPECT_EQ(ClockRandom().seed(), 0u);
 }
 
 struct DrawCase {
@@ -77,9 +77,9 @@ class ClockRandomDraw : public testing::TestWithParam<DrawCase> {};
 TEST_P(ClockRandomDraw, AdvancesOneStepAndScalesByMultiplication) {
     const DrawCase& c = GetParam();
     ClockRandom source;
-    source.SetSeed(c.seedBefore);
-    EXPECT_EQ(source.Draw(c.bound), c.result);
-    EXPECT_EQ(source.Seed(), c.seedAfter);
+    source.setSeed(c.seedBefore);
+    EXPECT_EQ(source.draw(c.bound), c.result);
+    EXPECT_EQ(source.seed(), c.seedAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedValues, ClockRandomDraw,
@@ -98,12 +98,12 @@ TEST(ClockRandom, StateIgnoresBounds) {
     ClockRandom a;
     ClockRandom b;
     for (std::uint32_t bound : {0u, 1u, 7u})
-        a.Draw(bound);
+        a.draw(bound);
     for (std::uint32_t bound : {1000u, 0xFFFFFFFFu, 2u})
-        b.Draw(bound);
-    EXPECT_EQ(a.Seed(), 3698175007u);
-    EXPECT_EQ(b.Seed(), 3698175007u);
-    EXPECT_EQ(a.Draw(1000), b.Draw(1000));
+        b.draw(bound);
+    EXPECT_EQ(a.seed(), 3698175007u);
+    EXPECT_EQ(b.seed(), 3698175007u);
+    EXPECT_EQ(a.draw(1000), b.draw(1000));
 }
 
 } // namespace

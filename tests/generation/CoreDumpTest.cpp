@@ -43,7 +43,7 @@ void PrintTo(const CrashCase& c, std::ostream* os) {
 
 // In the child about to crash: cores as `ulimit -c unlimited` allows them, written into `folder`
 // when core_pattern names a plain file.
-void AllowCoresIn(const fs::path& folder) {
+void allowCoresIn(const fs::path& folder) {
     if (::chdir(folder.c_str()) != 0)
         _exit(90);
     rlimit core{};
@@ -52,7 +52,7 @@ void AllowCoresIn(const fs::path& folder) {
     ::setrlimit(RLIMIT_CORE, &core);
 }
 
-bool CoreFileIn(const fs::path& folder) {
+bool coreFileIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().filename().string().starts_with("core"))
             return true;
@@ -60,7 +60,7 @@ bool CoreFileIn(const fs::path& folder) {
     return false;
 }
 
-std::string CorePattern() {
+std::string corePattern() {
     std::ifstream in("/proc/sys/kernel/core_pattern");
     std::string pattern;
     std::getline(in, pattern);
@@ -68,7 +68,7 @@ std::string CorePattern() {
 }
 
 // The soft core size limit of a running process, as /proc shows it.
-std::optional<std::string> CoreLimitOf(pid_t pid) {
+std::optional<std::string> coreLimitOf(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
     const std::string name = "Max core file size";
     for (std::string line; std::getline(in, line);) {
@@ -86,7 +86,7 @@ std::optional<std::string> CoreLimitOf(pid_t pid) {
 // killed once it is running (its core limit reads 0, which it sets last; a program that never
 // sets it is killed after half a minute), the child itself aborts, with cores turned off first
 // when `turnOff`.
-int Crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
+int crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
     int out[2] = {-1, -1};
     int started[2] = {-1, -1}; // closed by the exec, so the parent knows the program runs
     if (::pipe(out) != 0 || ::pipe2(started, O_CLOEXEC) != 0)
@@ -94,10 +94,10 @@ int Crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(started[0]);
-        AllowCoresIn(folder);
+        allowCoresIn(folder);
         if (c.program.empty()) {
             if (turnOff)
-                DisableCoreDumps();
+                disableCoreDumps();
             std::abort();
         }
         // Standard output a pipe that is never read: korvel-cli stops on it, with passwords made.
@@ -123,7 +123,7 @@ int Crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
     ::close(started[0]);
     if (!c.program.empty()) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (CoreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp)
+        while (coreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ::kill(pid, SIGABRT);
     }
@@ -136,12 +136,12 @@ int Crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
 class CoreDumpTest : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(CoreDumpTest, ACrashLeavesNoCore) {
-    const std::string pattern = CorePattern();
+    const std::string pattern = corePattern();
     if (pattern.starts_with("|"))
         GTEST_SKIP() << "cores are piped away to " << pattern;
     {
         const TempFolder control;
-        const int status = Crash(CrashCase{"control", {}}, control.Path(), false);
+        const int status = crash(CrashCase{"control", {}}, control.path(), false);
         if (!WIFSIGNALED(status) || !WCOREDUMP(status))
             GTEST_SKIP() << "this system writes no core even for a child that allows it "
                             "(core_pattern "
@@ -149,11 +149,11 @@ TEST_P(CoreDumpTest, ACrashLeavesNoCore) {
     }
 
     const TempFolder folder;
-    const int status = Crash(GetParam(), folder.Path(), true);
+    const int status = crash(GetParam(), folder.path(), true);
     ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_FALSE(WCOREDUMP(status)) << "the kernel reports a core dumped";
-    EXPECT_FALSE(CoreFileIn(folder.Path()));
+    EXPECT_FALSE(coreFileIn(folder.path()));
 }
 
 // A crash collector that core_pattern pipes to takes the dump whatever the core size limit says,
@@ -208,7 +208,7 @@ TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     bool ended = false;
-    while (CoreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp) {
+    while (coreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp) {
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
@@ -230,7 +230,7 @@ TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
                                 << entry.st_uid;
 }
 
-std::vector<CrashCase> Cases() {
+std::vector<CrashCase> cases() {
     std::vector<CrashCase> cases{
         {"after_turning_them_off", {}},
         {"korvel_cli", {KORVEL_CLI_PATH, "--count", "1000000000"}},
@@ -241,12 +241,12 @@ std::vector<CrashCase> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CoreDumpTest, testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, CoreDumpTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<CrashCase>& info) {
                              return std::string(info.param.name);
                          });
 
-INSTANTIATE_TEST_SUITE_P(Programs, DumpableTest, testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Programs, DumpableTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<CrashCase>& info) {
                              return std::string(info.param.name);
                          });

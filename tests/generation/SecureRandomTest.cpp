@@ -24,10 +24,10 @@ public:
     explicit ScriptedRandom(std::vector<std::uint8_t> script, std::size_t chunk = 3)
         : script_(std::move(script)), chunk_(chunk) {}
 
-    std::size_t Consumed() const { return next_; }
+    std::size_t consumed() const { return next_; }
 
 protected:
-    std::size_t Refill(std::span<std::uint8_t> buffer) override {
+    std::size_t refill(std::span<std::uint8_t> buffer) override {
         if (next_ == script_.size())
             throw std::out_of_range("the script of random bytes ran out");
         const std::size_t n = std::min({chunk_, buffer.size(), script_.size() - next_});
@@ -42,7 +42,7 @@ private:
     std::size_t next_ = 0;
 };
 
-std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
+std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> words) {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t w : words)
         for (int i = 0; i < 4; ++i)
@@ -68,8 +68,8 @@ TEST_P(SecureRandomScript, RejectsValuesInTheBiasedTail) {
     std::vector<std::uint8_t> script = c.script;
     script.push_back(0xEE); // one byte too many, which the draw must leave alone
     ScriptedRandom source(script, 1);
-    EXPECT_EQ(source.Draw(c.bound), c.result);
-    EXPECT_EQ(source.Consumed(), c.consumed);
+    EXPECT_EQ(source.draw(c.bound), c.result);
+    EXPECT_EQ(source.consumed(), c.consumed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,13 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BoundOneTakesAByte", 1, {0xAB}, 0, 1},
         ScriptCase{"BoundZeroTakesNothing", 0, {}, 0, 0},
         // Larger bounds take 32-bit words, low byte first.
-        ScriptCase{"WordAccepted", 1000, Words({0x12345678}), 71, 4},
+        ScriptCase{"WordAccepted", 1000, words({0x12345678}), 71, 4},
         // n = 3 * 2^30: 2^32 mod n = 2^30; 4 * n has low half 0, so 4 is redrawn.
-        ScriptCase{"WordTailRejected", 0xC0000000u, Words({4, 6}), 4, 8},
+        ScriptCase{"WordTailRejected", 0xC0000000u, words({4, 6}), 4, 8},
         // n = 2^31 + 1: nearly half of all words would be biased; low half equal to the
         // threshold 2^31 - 1 is the first accepted value.
-        ScriptCase{"WordAtThresholdAccepted", 0x80000001u, Words({2, 0xFFFFFFFFu}), 0x80000000u, 8},
-        ScriptCase{"LargestBound", 0xFFFFFFFFu, Words({0, 5}), 4, 8}),
+        ScriptCase{"WordAtThresholdAccepted", 0x80000001u, words({2, 0xFFFFFFFFu}), 0x80000000u, 8},
+        ScriptCase{"LargestBound", 0xFFFFFFFFu, words({0, 5}), 4, 8}),
     [](const auto& info) { return info.param.name; });
 
 // The bulk path must give what single draws give, rejections and refills included.
@@ -108,13 +108,13 @@ TEST(SecureRandom, DrawCharactersMatchesSingleDraws) {
         ScriptedRandom single(script, 5);
         std::string expected(700, '\0');
         for (char& c : expected)
-            c = numbered[single.Draw(static_cast<std::uint32_t>(numbered.size()))];
+            c = numbered[single.draw(static_cast<std::uint32_t>(numbered.size()))];
         std::string got(700, '\0');
-        bulk.DrawCharacters(numbered, got);
+        bulk.drawCharacters(numbered, got);
         EXPECT_EQ(got, expected) << "pool of " << size;
         // Both stopped at the same byte: the draws after them agree too.
         for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(bulk.Draw(size), single.Draw(size)) << "pool of " << size;
+            EXPECT_EQ(bulk.draw(size), single.draw(size)) << "pool of " << size;
     }
 }
 
@@ -123,24 +123,24 @@ TEST(SecureRandom, DrawCharactersMatchesSingleDraws) {
 TEST(SecureRandom, DrawCharactersFollowsAChangedPool) {
     SecureRandom source;
     std::string drawn(500, '\0');
-    source.DrawCharacters("abcd", drawn);
+    source.drawCharacters("abcd", drawn);
     EXPECT_EQ(drawn.find_first_not_of("abcd"), std::string::npos);
-    source.DrawCharacters("wxyz", drawn);
+    source.drawCharacters("wxyz", drawn);
     EXPECT_EQ(drawn.find_first_not_of("wxyz"), std::string::npos) << drawn;
 }
 
 TEST(SecureRandom, EmptyPoolIsRefused) {
     SecureRandom source;
     std::string out(4, '\0');
-    EXPECT_THROW(source.DrawCharacters("", out), std::invalid_argument);
+    EXPECT_THROW(source.drawCharacters("", out), std::invalid_argument);
 }
 
 TEST(SecureRandom, BoundZeroAndOneGiveZero) {
     SecureRandom source;
-    source.Reseed();
+    source.reseed();
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(source.Draw(0), 0u);
-        EXPECT_EQ(source.Draw(1), 0u);
+        EXPECT_EQ(source.draw(0), 0u);
+        EXPECT_EQ(source.draw(1), 0u);
     }
 }
 
@@ -151,10 +151,10 @@ TEST(SecureRandom, ReseedGivesAFreshStream) {
     options.passwordCount = 4;
     options.passwordLength = 32;
     const std::string pool = "0123456789abcdefghijklmnopqrstuvwxyz";
-    const std::string first = GenerateBatch(options, pool, source);
-    EXPECT_NE(GenerateBatch(options, pool, source), first);
+    const std::string first = generateBatch(options, pool, source);
+    EXPECT_NE(generateBatch(options, pool, source), first);
     SecureRandom other;
-    EXPECT_NE(GenerateBatch(options, pool, other), first);
+    EXPECT_NE(generateBatch(options, pool, other), first);
 }
 
 // The largest batch the count fields can hand over arrives whole: every line full, only pool
@@ -165,7 +165,7 @@ TEST(SecureRandom, LargestBatchIsWhole) {
     options.passwordCount = 9999;
     options.passwordLength = 9999;
     const std::string pool = "0123456789abcdefghijklmnopqrstuvwxyz";
-    const std::string text = GenerateBatch(options, pool, source);
+    const std::string text = generateBatch(options, pool, source);
     ASSERT_EQ(text.size(), 9999u * 9999u + 9998u * 2u);
     std::array<bool, 256> inPool{};
     for (char c : pool)
@@ -185,7 +185,7 @@ TEST(SecureRandom, LargestBatchIsWhole) {
 
 // Upper bound of chi-square with df degrees of freedom that a correct source exceeds with
 // probability about 1e-8 (Wilson-Hilferty, z = 5.5): loose enough never to flake.
-double ChiSquareBound(double df) {
+double chiSquareBound(double df) {
     const double c = 2.0 / (9.0 * df);
     return df * std::pow(1.0 - c + 5.5 * std::sqrt(c), 3.0);
 }
@@ -210,12 +210,12 @@ TEST_P(SecureRandomUniform, EveryCharacterAppearsWithItsWeight) {
         Options options;
         options.passwordCount = 1;
         options.passwordLength = kDraws;
-        text = GenerateBatch(options, c.pool, source);
+        text = generateBatch(options, c.pool, source);
     } else {
-        source.Reseed();
+        source.reseed();
         text.resize(kDraws);
         for (char& ch : text)
-            ch = c.pool[source.Draw(static_cast<std::uint32_t>(c.pool.size()))];
+            ch = c.pool[source.draw(static_cast<std::uint32_t>(c.pool.size()))];
     }
     ASSERT_EQ(text.size(), static_cast<std::size_t>(kDraws));
 
@@ -238,10 +238,10 @@ TEST_P(SecureRandomUniform, EveryCharacterAppearsWithItsWeight) {
         chi += (seen[b] - expected) * (seen[b] - expected) / expected;
         ++cells;
     }
-    EXPECT_LT(chi, ChiSquareBound(cells - 1)) << cells << " cells";
+    EXPECT_LT(chi, chiSquareBound(cells - 1)) << cells << " cells";
 }
 
-std::string AllBytesBut(int skip) {
+std::string allBytesBut(int skip) {
     std::string pool;
     for (int b = 0; b < 256; ++b)
         if (b != skip)
@@ -260,15 +260,15 @@ const std::string kFiveGroups = [] {
 }();
 
 // 300 positions over 256 byte values: the first 44 bytes stand twice.
-const std::string kLongPool = AllBytesBut(-1) + AllBytesBut(-1).substr(0, 44);
+const std::string kLongPool = allBytesBut(-1) + allBytesBut(-1).substr(0, 44);
 
 INSTANTIATE_TEST_SUITE_P(Pools, SecureRandomUniform,
                          testing::Values(UniformCase{"FiveGroupsBatch", kFiveGroups, true},
                                          UniformCase{"FiveGroupsDraw", kFiveGroups, false},
                                          UniformCase{"RepeatedSevenBatch", "01234567897", true},
                                          UniformCase{"ThreeBatch", "abc", true},
-                                         UniformCase{"All256Batch", AllBytesBut(-1), true},
-                                         UniformCase{"Of255Batch", AllBytesBut(0x98), true},
+                                         UniformCase{"All256Batch", allBytesBut(-1), true},
+                                         UniformCase{"Of255Batch", allBytesBut(0x98), true},
                                          UniformCase{"LongerThan256Batch", kLongPool, true},
                                          UniformCase{"LongerThan256Draw", kLongPool, false}),
                          [](const auto& info) { return info.param.name; });

@@ -19,44 +19,44 @@ namespace korvel {
 namespace {
 
 // --every-group: a minimum of one for every chosen group.
-GroupMinimums EveryGroup(const Options& options) {
+GroupMinimums everyGroup(const Options& options) {
     const CharacterGroups groups(options);
-    return GroupMinimums(groups, std::vector<std::uint32_t>(groups.Count(), 1));
+    return GroupMinimums(groups, std::vector<std::uint32_t>(groups.count(), 1));
 }
 
 TEST(CharacterGroups, TakeTheTickedGroupsAndANonEmptyOtherText) {
     Options options;
-    options.Set(CharacterGroup::Digits, true);
-    options.Set(CharacterGroup::LatinLower, false);
-    options.Set(CharacterGroup::RussianUpper, true);
+    options.set(CharacterGroup::Digits, true);
+    options.set(CharacterGroup::LatinLower, false);
+    options.set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "7@";
-    const GroupMinimums every = EveryGroup(options);
-    ASSERT_EQ(every.Groups().Count(), 3u);
-    EXPECT_EQ(every.Groups().Shared(), 2u) << "the other symbols share the 7 with the digits";
-    EXPECT_TRUE(every.MetBy("7\xC0"));  // 7 is a digit and an other symbol at once
-    EXPECT_FALSE(every.MetBy("1\xC0")); // no other symbol
-    EXPECT_FALSE(every.MetBy("@7"));    // no Russian capital
-    EXPECT_TRUE(every.MetBy("@\xDF"
+    const GroupMinimums every = everyGroup(options);
+    ASSERT_EQ(every.groups().count(), 3u);
+    EXPECT_EQ(every.groups().shared(), 2u) << "the other symbols share the 7 with the digits";
+    EXPECT_TRUE(every.metBy("7\xC0"));  // 7 is a digit and an other symbol at once
+    EXPECT_FALSE(every.metBy("1\xC0")); // no other symbol
+    EXPECT_FALSE(every.metBy("@7"));    // no Russian capital
+    EXPECT_TRUE(every.metBy("@\xDF"
                             "0"));
 
     options.otherSymbols.clear();
-    EXPECT_EQ(CharacterGroups(options).Count(), 2u) << "an empty text chooses nothing";
+    EXPECT_EQ(CharacterGroups(options).count(), 2u) << "an empty text chooses nothing";
 }
 
-std::string Stream(const Options& options, const StreamShape& shape, RandomSource& source) {
-    const std::string pool = BuildPool(options);
-    PasswordStream stream(pool, EveryGroup(options), shape);
+std::string stream(const Options& options, const StreamShape& shape, RandomSource& source) {
+    const std::string pool = buildPool(options);
+    PasswordStream stream(pool, everyGroup(options), shape);
     test::StringSink sink;
-    EXPECT_EQ(stream.Run(source, sink).kind, WriteResult::Kind::Written);
+    EXPECT_EQ(stream.run(source, sink).kind, WriteResult::Kind::Written);
     return sink.text;
 }
 
 TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     Options options;
-    options.Set(CharacterGroup::LatinLower, false);
-    options.Set(CharacterGroup::RussianLower, true);
-    options.Set(CharacterGroup::RussianUpper, true);
+    options.set(CharacterGroup::LatinLower, false);
+    options.set(CharacterGroup::RussianLower, true);
+    options.set(CharacterGroup::RussianUpper, true);
     options.useOther = true;
     options.otherSymbols = "@";
     StreamShape shape;
@@ -64,12 +64,12 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
     shape.length = 4; // the shortest allowed: one of each group, in some order
     shape.encoding = OutputEncoding::Cp1251;
     SecureRandom source;
-    const std::string text = Stream(options, shape, source);
+    const std::string text = stream(options, shape, source);
     ASSERT_EQ(text.size(), 20000u * 5);
     for (std::size_t at = 0; at < text.size(); at += 5) {
         ASSERT_EQ(text[at + 4], '\n');
         const std::string_view password = std::string_view(text).substr(at, 4);
-        ASSERT_TRUE(test::HoldsOneOfEach(
+        ASSERT_TRUE(test::holdsOneOfEach(
             password, {test::kDigits, test::kRussianLower, test::kRussianUpper, "@"}))
             << password;
     }
@@ -78,12 +78,12 @@ TEST(EveryGroup, EveryPasswordHoldsEveryGroup) {
 // Every pair of positions of the pool, as a two-character password, with how many pairs spell
 // it; only pairs that hold one of each set count. The pool and the sets are written out by the
 // test, apart from the program's own.
-std::map<std::string, double> PairWeights(std::string_view pool,
+std::map<std::string, double> pairWeights(std::string_view pool,
                                           std::initializer_list<std::string_view> sets) {
     std::map<std::string, double> weight;
     for (const char a : pool)
         for (const char b : pool)
-            if (test::HoldsOneOfEach(std::string{a, b}, sets))
+            if (test::holdsOneOfEach(std::string{a, b}, sets))
                 weight[std::string{a, b}] += 1;
     return weight;
 }
@@ -91,7 +91,7 @@ std::map<std::string, double> PairWeights(std::string_view pool,
 // Draws two-character passwords with --every-group and holds their counts to the pool's weights
 // over the allowed passwords by a chi-square bound that a correct draw fails about once in 10^8
 // runs (Wilson-Hilferty, z = 5.6).
-void ExpectDrawnByWeight(const Options& options, const std::map<std::string, double>& weight,
+void expectDrawnByWeight(const Options& options, const std::map<std::string, double>& weight,
                          double allowedWeight, std::size_t cells) {
     double total = 0;
     for (const auto& [password, w] : weight)
@@ -104,7 +104,7 @@ void ExpectDrawnByWeight(const Options& options, const std::map<std::string, dou
     shape.length = 2;
     shape.encoding = OutputEncoding::Cp1251;
     SecureRandom source;
-    const std::string text = Stream(options, shape, source);
+    const std::string text = stream(options, shape, source);
     std::map<std::string, double> seen;
     for (std::size_t at = 0; at < text.size(); at += 3)
         seen[text.substr(at, 2)] += 1;
@@ -129,10 +129,10 @@ void ExpectDrawnByWeight(const Options& options, const std::map<std::string, dou
 // so a password with x comes 2 times in 60 and one with y once.
 TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
     Options options;
-    options.Set(CharacterGroup::LatinLower, false);
+    options.set(CharacterGroup::LatinLower, false);
     options.useOther = true;
     options.otherSymbols = "xxy";
-    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "xxy", {test::kDigits, "xy"}), 60, 40);
+    expectDrawnByWeight(options, pairWeights(test::kDigits + "xxy", {test::kDigits, "xy"}), 60, 40);
 }
 
 // Digits and the text "7@": 7 is a digit and an other symbol at once, so "77" alone satisfies
@@ -141,10 +141,10 @@ TEST(EveryGroup, KeepsTheWeightsOfRepeatedCharacters) {
 // character of each group in place and shuffling would give "77" 1 time in 20, not 4 in 62.
 TEST(EveryGroup, DrawsOverlappingGroupsByRejectionNotByInsertion) {
     Options options;
-    options.Set(CharacterGroup::LatinLower, false);
+    options.set(CharacterGroup::LatinLower, false);
     options.useOther = true;
     options.otherSymbols = "7@";
-    ExpectDrawnByWeight(options, PairWeights(test::kDigits + "7@", {test::kDigits, "7@"}), 62, 39);
+    expectDrawnByWeight(options, pairWeights(test::kDigits + "7@", {test::kDigits, "7@"}), 62, 39);
 }
 
 } // namespace

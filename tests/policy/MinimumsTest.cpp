@@ -21,11 +21,11 @@ namespace {
 
 using Least = std::vector<std::uint32_t>;
 
-Options Choose(bool digits, bool lower, bool upper, std::string other = {}) {
+Options choose(bool digits, bool lower, bool upper, std::string other = {}) {
     Options options;
-    options.Set(CharacterGroup::Digits, digits);
-    options.Set(CharacterGroup::LatinLower, lower);
-    options.Set(CharacterGroup::LatinUpper, upper);
+    options.set(CharacterGroup::Digits, digits);
+    options.set(CharacterGroup::LatinLower, lower);
+    options.set(CharacterGroup::LatinUpper, upper);
     options.useOther = !other.empty();
     options.otherSymbols = std::move(other);
     return options;
@@ -44,39 +44,39 @@ class MetBy : public testing::TestWithParam<Check> {};
 TEST_P(MetBy, CountsEveryGroupACharacterBelongsTo) {
     const Check& c = GetParam();
     const GroupMinimums minimums(CharacterGroups(c.options), c.least);
-    EXPECT_EQ(minimums.MetBy(c.password), c.met);
+    EXPECT_EQ(minimums.metBy(c.password), c.met);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, MetBy,
     testing::Values(
-        Check{"exactly_the_minimum", Choose(true, true, false), {3, 0}, "a1b2c3", true},
-        Check{"one_short", Choose(true, true, false), {3, 0}, "a1b2cc", false},
-        Check{"two_groups_one_short", Choose(true, true, false), {2, 4}, "12abc", false},
-        Check{"two_groups_met", Choose(true, true, false), {2, 4}, "1a2bcd", true},
-        Check{"no_minimum", Choose(true, true, false), {0, 0}, "", true},
+        Check{"exactly_the_minimum", choose(true, true, false), {3, 0}, "a1b2c3", true},
+        Check{"one_short", choose(true, true, false), {3, 0}, "a1b2cc", false},
+        Check{"two_groups_one_short", choose(true, true, false), {2, 4}, "12abc", false},
+        Check{"two_groups_met", choose(true, true, false), {2, 4}, "1a2bcd", true},
+        Check{"no_minimum", choose(true, true, false), {0, 0}, "", true},
         // "7" is a digit and an other symbol at once
-        Check{"shared_counts_twice", Choose(true, false, false, "7@"), {2, 2}, "77", true},
-        Check{"shared_one_short", Choose(true, false, false, "7@"), {2, 3}, "77a1", false},
+        Check{"shared_counts_twice", choose(true, false, false, "7@"), {2, 2}, "77", true},
+        Check{"shared_one_short", choose(true, false, false, "7@"), {2, 3}, "77a1", false},
         // counted sixteen bytes at a time with a look after each block: minimums met in a
         // ragged last block, long after the first, or missed by one
         Check{"met_in_the_tail",
-              Choose(true, true, false),
+              choose(true, true, false),
               {100, 0},
               std::string(60, '1') + std::string(100, 'a') + std::string(40, '2'),
               true},
         Check{"missed_by_one_after_segments",
-              Choose(true, true, false),
+              choose(true, true, false),
               {100, 100},
               std::string(300, 'a') + std::string(99, '5'),
               false},
         Check{"many_segments",
-              Choose(true, true, false),
+              choose(true, true, false),
               {100, 100},
               std::string(1000, 'a') + std::string(1000, '5'),
               true},
         Check{"far_more_than_asked",
-              Choose(true, true, false),
+              choose(true, true, false),
               {1, 1},
               std::string(100000, '9') + "z",
               true}),
@@ -93,41 +93,41 @@ class ShortestLength : public testing::TestWithParam<Shortest> {};
 
 TEST_P(ShortestLength, IsTheLeastLengthThatCanMeetTheMinimums) {
     const Shortest& c = GetParam();
-    EXPECT_EQ(GroupMinimums(CharacterGroups(c.options), c.least).ShortestLength(), c.length);
+    EXPECT_EQ(GroupMinimums(CharacterGroups(c.options), c.least).shortestLength(), c.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, ShortestLength,
     testing::Values(
-        Shortest{"disjoint_groups_add_up", Choose(true, true, true), {2, 3, 1}, 6},
-        Shortest{"other_apart", Choose(true, false, false, "@#"), {2, 2}, 4},
+        Shortest{"disjoint_groups_add_up", choose(true, true, true), {2, 3, 1}, 6},
+        Shortest{"other_apart", choose(true, false, false, "@#"), {2, 2}, 4},
         // "7" counts for both: 77 meets two of each
-        Shortest{"shared_characters_count_twice", Choose(true, false, false, "7@"), {2, 2}, 2},
-        Shortest{"shared_beyond_the_group", Choose(true, false, false, "7@"), {1, 3}, 3},
-        Shortest{"shared_below_the_group", Choose(true, false, false, "7@"), {4, 1}, 4},
+        Shortest{"shared_characters_count_twice", choose(true, false, false, "7@"), {2, 2}, 2},
+        Shortest{"shared_beyond_the_group", choose(true, false, false, "7@"), {1, 3}, 3},
+        Shortest{"shared_below_the_group", choose(true, false, false, "7@"), {4, 1}, 4},
         // the other symbols share with the digits, not with the capitals: two
         // digits "1" count for them, a third character must come on top
-        Shortest{"shared_with_one_of_two", Choose(true, false, true, "1@"), {2, 5, 3}, 8}),
+        Shortest{"shared_with_one_of_two", choose(true, false, true, "1@"), {2, 5, 3}, 8}),
     [](const testing::TestParamInfo<Shortest>& info) { return std::string(info.param.name); });
 
 TEST(GroupMinimums, AGroupLeftWithoutCharactersCannotMeetAMinimum) {
     CharacterGroups::Members excluded;
     for (char c = '0'; c <= '9'; ++c)
         excluded.set(static_cast<unsigned char>(c));
-    const GroupMinimums minimums(CharacterGroups(Choose(true, true, false), excluded), {1, 0});
-    EXPECT_EQ(minimums.ShortestLength(), std::nullopt);
+    const GroupMinimums minimums(CharacterGroups(choose(true, true, false), excluded), {1, 0});
+    EXPECT_EQ(minimums.shortestLength(), std::nullopt);
 }
 
 // The chi-square bound that a correct draw exceeds about once in 10^8 runs (Wilson-Hilferty,
 // z = 5.6). The draws come from a fixed seed, so the test gives the same answer every time.
-double ChiSquareBound(double df) {
+double chiSquareBound(double df) {
     const double z = 5.6;
     return df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
 }
 
 // Observed against expected shares; cells expected fewer than 5 times are pooled into one.
 template <typename Key>
-void ExpectLaw(const std::map<Key, double>& share, const std::map<Key, double>& seen,
+void expectLaw(const std::map<Key, double>& share, const std::map<Key, double>& seen,
                double draws) {
     for (const auto& [key, n] : seen)
         ASSERT_TRUE(share.contains(key)) << "drawn but not allowed";
@@ -151,20 +151,20 @@ void ExpectLaw(const std::map<Key, double>& share, const std::map<Key, double>& 
                      std::max(pooledExpected, 1.0);
         cells += 1;
     }
-    EXPECT_LT(chiSquare, ChiSquareBound(cells - 1));
+    EXPECT_LT(chiSquare, chiSquareBound(cells - 1));
 }
 
-std::vector<std::string> Draw(const Options& options, const Least& least, std::uint32_t length,
+std::vector<std::string> draw(const Options& options, const Least& least, std::uint32_t length,
                               std::uint64_t count) {
     StreamShape shape;
     shape.count = count;
     shape.length = length;
     shape.encoding = OutputEncoding::Cp1251;
-    const std::string pool = BuildPool(options);
+    const std::string pool = buildPool(options);
     PasswordStream stream(pool, GroupMinimums(CharacterGroups(options), least), shape);
     test::SeededRandom source(20);
     test::StringSink sink;
-    EXPECT_EQ(stream.Run(source, sink).kind, WriteResult::Kind::Written);
+    EXPECT_EQ(stream.run(source, sink).kind, WriteResult::Kind::Written);
     std::vector<std::string> passwords;
     for (std::size_t at = 0; at + length < sink.text.size(); at += length + 1)
         passwords.push_back(sink.text.substr(at, length));
@@ -177,7 +177,7 @@ std::vector<std::string> Draw(const Options& options, const Least& least, std::u
 // the other 5 freely would give K = 3 for 20 % of the passwords instead of 60 %.
 TEST(Minimums, KeepTheNaturalLawOfTheCountOfAGroup) {
     const std::uint64_t draws = 20000;
-    const std::vector<std::string> passwords = Draw(Choose(true, true, false), {3, 0}, 8, draws);
+    const std::vector<std::string> passwords = draw(choose(true, true, false), {3, 0}, 8, draws);
     std::map<int, double> seen;
     for (const std::string& password : passwords) {
         int digits = 0;
@@ -195,17 +195,17 @@ TEST(Minimums, KeepTheNaturalLawOfTheCountOfAGroup) {
     }
     for (auto& [k, s] : share)
         s /= kept;
-    ExpectLaw(share, seen, static_cast<double>(draws));
+    expectLaw(share, seen, static_cast<double>(draws));
 }
 
 // Digits with the other text "7xx": 7 counts for both groups, x weighs twice. At least 2 digits
 // and 2 other symbols in 4 characters. The law of the pair (digits, other symbols) over the
 // passwords written must be that of all pool-position sequences that pass, counted here one by one.
 TEST(Minimums, KeepTheLawWhereGroupsShareCharacters) {
-    const Options options = Choose(true, false, false, "7xx");
+    const Options options = choose(true, false, false, "7xx");
     const Least least{2, 2};
     const GroupMinimums minimums(CharacterGroups(options), least);
-    const std::string pool = BuildPool(options);
+    const std::string pool = buildPool(options);
     const auto counts = [](std::string_view password) {
         int digits = 0;
         int other = 0;
@@ -222,7 +222,7 @@ TEST(Minimums, KeepTheLawWhereGroupsShareCharacters) {
             for (const char c : pool)
                 for (const char d : pool) {
                     const std::string password{a, b, c, d};
-                    if (!minimums.MetBy(password))
+                    if (!minimums.metBy(password))
                         continue;
                     share[counts(password)] += 1;
                     passing += 1;
@@ -232,9 +232,9 @@ TEST(Minimums, KeepTheLawWhereGroupsShareCharacters) {
 
     const std::uint64_t draws = 30000;
     std::map<std::pair<int, int>, double> seen;
-    for (const std::string& password : Draw(options, least, 4, draws))
+    for (const std::string& password : draw(options, least, 4, draws))
         seen[counts(password)] += 1;
-    ExpectLaw(share, seen, static_cast<double>(draws));
+    expectLaw(share, seen, static_cast<double>(draws));
 }
 
 } // namespace

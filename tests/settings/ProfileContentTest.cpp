@@ -11,7 +11,7 @@
 namespace korvel {
 namespace {
 
-using test::Utf16LeFile;
+using test::utf16LeFile;
 
 // ---- Reading: a UTF-16LE file reads as the window and Windows' 8-bit functions read it ----------
 
@@ -30,31 +30,31 @@ class ProfileContentReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ProfileContentReadTest, FindsTheValueInCodePage1251) {
     const ReadCase& c = GetParam();
-    EXPECT_EQ(ProfileContent(c.file).Find("Option", c.key), c.expected);
+    EXPECT_EQ(ProfileContent(c.file).find("Option", c.key), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileContentReadTest,
     testing::Values(
-        ReadCase{"utf16_number", Utf16LeFile(u"[Option]\r\nKSimv=12\r\n"), "KSimv", "12"},
-        ReadCase{"utf16_russian_and_symbols", Utf16LeFile(u"[Option]\r\nOther=№€Ёя@\r\n"), "Other",
+        ReadCase{"utf16_number", utf16LeFile(u"[Option]\r\nKSimv=12\r\n"), "KSimv", "12"},
+        ReadCase{"utf16_russian_and_symbols", utf16LeFile(u"[Option]\r\nOther=№€Ёя@\r\n"), "Other",
                  "\xB9\x88\xA8\xFF@"},
         ReadCase{"outside_the_code_page_reads_as_question_mark",
-                 Utf16LeFile(u"[Option]\r\nOther=a✓b日\r\n"), "Other", "a?b?"},
-        ReadCase{"surrogate_pair_is_one_character", Utf16LeFile(u"[Option]\r\nOther=a🔑b\r\n"),
+                 utf16LeFile(u"[Option]\r\nOther=a✓b日\r\n"), "Other", "a?b?"},
+        ReadCase{"surrogate_pair_is_one_character", utf16LeFile(u"[Option]\r\nOther=a🔑b\r\n"),
                  "Other", "a?b"},
-        ReadCase{"lone_surrogate", Utf16LeFile(u"[Option]\r\nOther=a\xDC00\xD800\r\n"), "Other",
+        ReadCase{"lone_surrogate", utf16LeFile(u"[Option]\r\nOther=a\xDC00\xD800\r\n"), "Other",
                  "a??"},
         ReadCase{"u0098_is_the_byte_without_character",
-                 Utf16LeFile(u"[Option]\r\nOther=\x0098x\r\n"), "Other", "\x98x"},
+                 utf16LeFile(u"[Option]\r\nOther=\x0098x\r\n"), "Other", "\x98x"},
         ReadCase{"read_rules_as_for_8_bit_text",
-                 Utf16LeFile(u"; ✓\r\n[ oPTION ] ✓\r\n ksimv = \" 7 \" \r\n"), "KSimv", " 7 "},
-        ReadCase{"nul_ends_the_value", Utf16LeFile(std::u16string(u"[Option]\r\nOther=ab\0cd", 21)),
+                 utf16LeFile(u"; ✓\r\n[ oPTION ] ✓\r\n ksimv = \" 7 \" \r\n"), "KSimv", " 7 "},
+        ReadCase{"nul_ends_the_value", utf16LeFile(std::u16string(u"[Option]\r\nOther=ab\0cd", 21)),
                  "Other", "ab"},
-        ReadCase{"lone_cr_ends_lines", Utf16LeFile(u"[Option]\rKSimv=4\rCB_S=1"), "CB_S", "1"},
-        ReadCase{"odd_last_byte_is_no_unit", Utf16LeFile(u"[Option]\r\nKSimv=12") + "3", "KSimv",
+        ReadCase{"lone_cr_ends_lines", utf16LeFile(u"[Option]\rKSimv=4\rCB_S=1"), "CB_S", "1"},
+        ReadCase{"odd_last_byte_is_no_unit", utf16LeFile(u"[Option]\r\nKSimv=12") + "3", "KSimv",
                  "12"},
-        ReadCase{"missing_key", Utf16LeFile(u"[Option]\r\nKSimv=12\r\n"), "KStrok", std::nullopt},
+        ReadCase{"missing_key", utf16LeFile(u"[Option]\r\nKSimv=12\r\n"), "KStrok", std::nullopt},
         ReadCase{"only_the_mark", "\xFF\xFE", "KSimv", std::nullopt},
         ReadCase{"code_page_1251_as_it_is", "[Option]\r\nOther=\xB9\x98\xFF\r\n", "Other",
                  "\xB9\x98\xFF"}),
@@ -79,9 +79,9 @@ class ProfileContentWriteTest : public testing::TestWithParam<WriteCase> {};
 TEST_P(ProfileContentWriteTest, ChangesOnlyTheKeysLine) {
     const WriteCase& c = GetParam();
     ProfileContent content(c.before);
-    content.Set("Option", c.key, c.value);
-    EXPECT_EQ(content.Bytes(), c.after);
-    EXPECT_EQ(content.Find("Option", c.key), c.value);
+    content.set("Option", c.key, c.value);
+    EXPECT_EQ(content.bytes(), c.after);
+    EXPECT_EQ(content.find("Option", c.key), c.value);
 }
 
 // Lines no code page can hold: a comment with a check mark and a key (a surrogate pair), another
@@ -94,24 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WriteCase{
             "changed_key",
-            Utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\nOther=№✓\r\n" + kForeignSection),
+            utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\nOther=№✓\r\n" + kForeignSection),
             "KSimv", "30",
-            Utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=30\r\nOther=№✓\r\n" + kForeignSection)},
+            utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=30\r\nOther=№✓\r\n" + kForeignSection)},
         WriteCase{
             "new_key_after_the_sections_last",
-            Utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\n\r\n" + kForeignSection), "CB_O",
+            utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\n\r\n" + kForeignSection), "CB_O",
             "1",
-            Utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\nCB_O=1\r\n\r\n" + kForeignSection)},
-        WriteCase{"new_section_at_the_end", Utf16LeFile(kForeignSection + u"x=✓"), "KSimv", "30",
-                  Utf16LeFile(kForeignSection + u"x=✓\r\n[Option]\r\nKSimv=30\r\n")},
+            utf16LeFile(kForeignTop + u"[Option]\r\nKSimv=12\r\nCB_O=1\r\n\r\n" + kForeignSection)},
+        WriteCase{"new_section_at_the_end", utf16LeFile(kForeignSection + u"x=✓"), "KSimv", "30",
+                  utf16LeFile(kForeignSection + u"x=✓\r\n[Option]\r\nKSimv=30\r\n")},
         WriteCase{"only_the_mark", "\xFF\xFE", "KSimv", "30",
-                  Utf16LeFile(u"[Option]\r\nKSimv=30\r\n")},
-        WriteCase{"value_in_code_page_1251", Utf16LeFile(u"[Option]\r\nOther=x\r\n"), "Other",
-                  "\xB9\x88\xA8\xFF\x98=;'", Utf16LeFile(u"[Option]\r\nOther=№€Ёя\x0098=;'\r\n")},
-        WriteCase{"quoted_value", Utf16LeFile(u"[Option]\r\nOther=x\r\n"), "Other", " \xB9 ",
-                  Utf16LeFile(u"[Option]\r\nOther=\" № \"\r\n")},
-        WriteCase{"odd_last_byte_stays_last", Utf16LeFile(u"[Option]\r\nKSimv=12") + "3", "KSimv",
-                  "30", Utf16LeFile(u"[Option]\r\nKSimv=30\r\n") + "3"},
+                  utf16LeFile(u"[Option]\r\nKSimv=30\r\n")},
+        WriteCase{"value_in_code_page_1251", utf16LeFile(u"[Option]\r\nOther=x\r\n"), "Other",
+                  "\xB9\x88\xA8\xFF\x98=;'", utf16LeFile(u"[Option]\r\nOther=№€Ёя\x0098=;'\r\n")},
+        WriteCase{"quoted_value", utf16LeFile(u"[Option]\r\nOther=x\r\n"), "Other", " \xB9 ",
+                  utf16LeFile(u"[Option]\r\nOther=\" № \"\r\n")},
+        WriteCase{"odd_last_byte_stays_last", utf16LeFile(u"[Option]\r\nKSimv=12") + "3", "KSimv",
+                  "30", utf16LeFile(u"[Option]\r\nKSimv=30\r\n") + "3"},
         WriteCase{"code_page_1251_stays_8_bit", "[Option]\r\nKSimv=12\r\nOther=\xB9\r\n", "KSimv",
                   "30", "[Option]\r\nKSimv=30\r\nOther=\xB9\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
@@ -124,9 +124,9 @@ TEST(ProfileContent, AnyUtf16TextComesBackUnchanged) {
         units.push_back(static_cast<char16_t>(unit));
     for (unsigned unit = 0xFFFF; unit >= 0xD700; --unit)
         units.push_back(static_cast<char16_t>(unit));
-    const std::string file = Utf16LeFile(units) + "\x7F";
-    EXPECT_EQ(ProfileContent(file).Bytes(), file);
-    EXPECT_TRUE(ProfileContent(file).Utf16());
+    const std::string file = utf16LeFile(units) + "\x7F";
+    EXPECT_EQ(ProfileContent(file).bytes(), file);
+    EXPECT_TRUE(ProfileContent(file).utf16());
 }
 
 } // namespace

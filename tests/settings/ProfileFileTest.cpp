@@ -33,21 +33,21 @@ namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FailsWithWriteError;
-using test::ReadBytes;
+using test::failsWithWriteError;
+using test::readBytes;
 using test::TempFolder;
-using test::Utf8;
-using test::WriteBytes;
+using test::utf8;
+using test::writeBytes;
 
 class ProfileFileTest : public testing::Test {
 protected:
-    TempFolder folder;
-    fs::path path = folder.Path() / "Korvel.ini";
-    fs::path temporary = TemporaryPathFor(path);
-    ProfileFile file{path};
+    TempFolder folder_;
+    fs::path path_ = folder_.path() / "Korvel.ini";
+    fs::path temporary_ = temporaryPathFor(path_);
+    ProfileFile file_{path_};
 
-    bool TemporaryLeftOver() const {
-        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    bool temporaryLeftOver() const {
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
             if (entry.path().extension() == ".tmp" && entry.is_regular_file())
                 return true;
         }
@@ -56,40 +56,40 @@ protected:
 };
 
 TEST_F(ProfileFileTest, MissingFileReadsDefaultsAndIsNotCreated) {
-    EXPECT_EQ(file.ReadText("Option", "Other", "dflt"), "dflt");
-    EXPECT_EQ(file.ReadNumber("Option", "KSimv", 5), 5);
-    EXPECT_TRUE(file.ReadFlag("Option", "CB_N", true));
-    EXPECT_FALSE(file.ReadFlag("Option", "CB_LB", false));
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(file_.readText("Option", "Other", "dflt"), "dflt");
+    EXPECT_EQ(file_.readNumber("Option", "KSimv", 5), 5);
+    EXPECT_TRUE(file_.readFlag("Option", "CB_N", true));
+    EXPECT_FALSE(file_.readFlag("Option", "CB_LB", false));
+    EXPECT_FALSE(fs::exists(path_));
 }
 
 TEST_F(ProfileFileTest, FirstWriteCreatesFileWithSectionAndKey) {
-    file.WriteText("Option", "Other", "abc");
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=abc\r\n");
-    EXPECT_FALSE(TemporaryLeftOver());
+    file_.writeText("Option", "Other", "abc");
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nOther=abc\r\n");
+    EXPECT_FALSE(temporaryLeftOver());
 }
 
 TEST_F(ProfileFileTest, EveryWriteAndReadGoesToTheFile) {
-    file.WriteFlag("Option", "CB_N", true);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
+    file_.writeFlag("Option", "CB_N", true);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=1\r\n");
     // Someone else changes the file: the next read sees it, there is no cache.
-    WriteBytes(path, "[Option]\r\nCB_N=0\r\n");
-    EXPECT_FALSE(file.ReadFlag("Option", "CB_N", true));
-    file.WriteNumber("Option", "KSimv", 7);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\nKSimv=7\r\n");
+    writeBytes(path_, "[Option]\r\nCB_N=0\r\n");
+    EXPECT_FALSE(file_.readFlag("Option", "CB_N", true));
+    file_.writeNumber("Option", "KSimv", 7);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=0\r\nKSimv=7\r\n");
 }
 
 TEST_F(ProfileFileTest, NumbersAndFlagsAreWrittenAsPlainDecimal) {
-    file.WriteNumber("Option", "Zero", 0);
-    file.WriteNumber("Option", "Neg", -5);
-    file.WriteNumber("Option", "Min", INT32_MIN);
-    file.WriteNumber("Option", "Max", INT32_MAX);
-    file.WriteFlag("Option", "Yes", true);
-    file.WriteFlag("Option", "No", false);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nZero=0\r\nNeg=-5\r\nMin=-2147483648\r\n"
-                               "Max=2147483647\r\nYes=1\r\nNo=0\r\n");
-    EXPECT_EQ(file.ReadNumber("Option", "Min", 0), INT32_MIN);
-    EXPECT_EQ(file.ReadNumber("Option", "Max", 0), INT32_MAX);
+    file_.writeNumber("Option", "Zero", 0);
+    file_.writeNumber("Option", "Neg", -5);
+    file_.writeNumber("Option", "Min", INT32_MIN);
+    file_.writeNumber("Option", "Max", INT32_MAX);
+    file_.writeFlag("Option", "Yes", true);
+    file_.writeFlag("Option", "No", false);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nZero=0\r\nNeg=-5\r\nMin=-2147483648\r\n"
+                                "Max=2147483647\r\nYes=1\r\nNo=0\r\n");
+    EXPECT_EQ(file_.readNumber("Option", "Min", 0), INT32_MIN);
+    EXPECT_EQ(file_.readNumber("Option", "Max", 0), INT32_MAX);
 }
 
 // ---- Values come back exactly as written --------------------------------------------------------
@@ -107,9 +107,9 @@ class ProfileRoundTripTest : public ProfileFileTest,
                              public testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(ProfileRoundTripTest, ValueReadsBackUnchanged) {
-    WriteBytes(path, "; kept\r\n[Option]\r\nOther=old\r\n");
-    file.WriteText("Option", "Other", GetParam().value);
-    EXPECT_EQ(ProfileFile(path).ReadText("Option", "Other", "dflt"), GetParam().value);
+    writeBytes(path_, "; kept\r\n[Option]\r\nOther=old\r\n");
+    file_.writeText("Option", "Other", GetParam().value);
+    EXPECT_EQ(ProfileFile(path_).readText("Option", "Other", "dflt"), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,15 +133,15 @@ class ProfileRefusedValueTest : public ProfileFileTest,
 
 TEST_P(ProfileRefusedValueTest, FailsAndWritesNothing) {
     const std::string before = "[Option]\r\nOther=old\r\nCB_S=1\r\n";
-    WriteBytes(path, before);
-    EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
-                FailsWithWriteError(path, std::errc::invalid_argument));
-    EXPECT_EQ(ReadBytes(path), before);
+    writeBytes(path_, before);
+    EXPECT_THAT([&] { file_.writeText("Option", "Other", GetParam().value); },
+                failsWithWriteError(path_, std::errc::invalid_argument));
+    EXPECT_EQ(readBytes(path_), before);
 
-    fs::remove(path);
-    EXPECT_THAT([&] { file.WriteText("Option", "Other", GetParam().value); },
-                FailsWithWriteError(path, std::errc::invalid_argument));
-    EXPECT_FALSE(fs::exists(path));
+    fs::remove(path_);
+    EXPECT_THAT([&] { file_.writeText("Option", "Other", GetParam().value); },
+                failsWithWriteError(path_, std::errc::invalid_argument));
+    EXPECT_FALSE(fs::exists(path_));
 }
 
 INSTANTIATE_TEST_SUITE_P(LineBreaksAndNul, ProfileRefusedValueTest,
@@ -159,93 +159,93 @@ INSTANTIATE_TEST_SUITE_P(LineBreaksAndNul, ProfileRefusedValueTest,
 // impossible by the shape of the folder instead.
 
 TEST_F(ProfileFileTest, FolderThatIsAFileRefusesTheWrite) {
-    const fs::path blocker = folder.Path() / fs::path(u8"Настройки");
-    WriteBytes(blocker, "not a folder");
+    const fs::path blocker = folder_.path() / fs::path(u8"Настройки");
+    writeBytes(blocker, "not a folder");
     const fs::path inside = blocker / "Korvel.ini";
     ProfileFile blocked(inside);
 #ifdef _WIN32
-    EXPECT_THAT([&] { blocked.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(inside));
+    EXPECT_THAT([&] { blocked.writeFlag("Option", "CB_N", true); }, failsWithWriteError(inside));
 #else
-    EXPECT_THAT([&] { blocked.WriteFlag("Option", "CB_N", true); },
-                FailsWithWriteError(inside, std::errc::not_a_directory));
+    EXPECT_THAT([&] { blocked.writeFlag("Option", "CB_N", true); },
+                failsWithWriteError(inside, std::errc::not_a_directory));
 #endif
-    EXPECT_EQ(ReadBytes(blocker), "not a folder");
-    EXPECT_EQ(blocked.ReadText("Option", "CB_N", "dflt"), "dflt");
+    EXPECT_EQ(readBytes(blocker), "not a folder");
+    EXPECT_EQ(blocked.readText("Option", "CB_N", "dflt"), "dflt");
 }
 
 TEST_F(ProfileFileTest, FolderInPlaceOfTheFileRefusesTheWrite) {
-    fs::create_directory(path);
-    WriteBytes(path / "keep", "x");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); },
-                FailsWithWriteError(path, std::errc::operation_not_permitted));
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_EQ(ReadBytes(path / "keep"), "x");
-    EXPECT_FALSE(TemporaryLeftOver());
-    EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
+    fs::create_directory(path_);
+    writeBytes(path_ / "keep", "x");
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", true); },
+                failsWithWriteError(path_, std::errc::operation_not_permitted));
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_EQ(readBytes(path_ / "keep"), "x");
+    EXPECT_FALSE(temporaryLeftOver());
+    EXPECT_EQ(file_.readText("Option", "CB_N", "dflt"), "dflt");
 }
 
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileAndNoFileFails) {
-    fs::create_directory(temporary);
-    WriteBytes(temporary / "keep", "x");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
-    EXPECT_FALSE(fs::exists(path));
+    fs::create_directory(temporary_);
+    writeBytes(temporary_ / "keep", "x");
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", true); }, failsWithWriteError(path_));
+    EXPECT_FALSE(fs::exists(path_));
 }
 
 TEST_F(ProfileFileTest, TemporaryFileLeftByACrashIsReplaced) {
-    WriteBytes(temporary, "half a fi");
-    file.WriteFlag("Option", "CB_N", true);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=1\r\n");
-    EXPECT_FALSE(TemporaryLeftOver());
+    writeBytes(temporary_, "half a fi");
+    file_.writeFlag("Option", "CB_N", true);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_FALSE(temporaryLeftOver());
 }
 
 // A change inside one block of the file is written in place when no temporary file can be made.
 TEST_F(ProfileFileTest, FolderRefusingTemporaryFileMeansRewriteInPlace) {
     // A folder of the temporary file's name makes its creation fail for any user.
-    fs::create_directory(temporary);
-    WriteBytes(temporary / "keep", "x");
-    WriteBytes(path, "[Option]\r\nOther=a much longer value than the new one\r\n; end\r\n");
+    fs::create_directory(temporary_);
+    writeBytes(temporary_ / "keep", "x");
+    writeBytes(path_, "[Option]\r\nOther=a much longer value than the new one\r\n; end\r\n");
 
-    file.WriteText("Option", "Other", "short");
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=short\r\n; end\r\n");
-    file.WriteText("Option", "Other", std::string(100, 'L'));
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nOther=" + std::string(100, 'L') + "\r\n; end\r\n");
-    EXPECT_TRUE(fs::is_directory(temporary));
+    file_.writeText("Option", "Other", "short");
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nOther=short\r\n; end\r\n");
+    file_.writeText("Option", "Other", std::string(100, 'L'));
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nOther=" + std::string(100, 'L') + "\r\n; end\r\n");
+    EXPECT_TRUE(fs::is_directory(temporary_));
 }
 
 // In place, only a change inside one block of the file can be written whole or not at all; a
 // change that spans more is refused, and the file is left exactly as it was.
 TEST_F(ProfileFileTest, InPlaceChangeAcrossABlockBoundaryIsRefused) {
-    fs::create_directory(temporary);
+    fs::create_directory(temporary_);
     const std::string before =
         "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=1\r\n";
-    WriteBytes(path, before);
-    EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than before"); },
-                FailsWithWriteError(path, std::errc::operation_not_supported));
-    EXPECT_EQ(ReadBytes(path), before);
+    writeBytes(path_, before);
+    EXPECT_THAT([&] { file_.writeText("Option", "Other", "longer than before"); },
+                failsWithWriteError(path_, std::errc::operation_not_supported));
+    EXPECT_EQ(readBytes(path_), before);
     // A change near the end, inside the last block, still goes in place.
-    file.WriteText("Option", "Last", "22");
-    EXPECT_EQ(ReadBytes(path),
+    file_.writeText("Option", "Last", "22");
+    EXPECT_EQ(readBytes(path_),
               "[Option]\r\nOther=old\r\n; " + std::string(10000, 'c') + "\r\nLast=22\r\n");
 }
 
 // A file larger than any settings file is not read (a sparse one here, so nothing is written to
 // the disk) and a save leaves it as it is, saying why: it is no file the user made by saving.
 TEST_F(ProfileFileTest, FileLargerThanASettingsFileIsNeitherReadNorReplaced) {
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
-    fs::resize_file(path, kMaxWholeFileSize + 1);
-    EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "dflt");
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
+    fs::resize_file(path_, kMaxWholeFileSize + 1);
+    EXPECT_EQ(file_.readText("Option", "CB_N", "dflt"), "dflt");
     EXPECT_THAT(
-        [&] { file.WriteFlag("Option", "CB_N", false); },
+        [&] { file_.writeFlag("Option", "CB_N", false); },
         testing::Throws<ProfileWriteError>(testing::AllOf(
-            testing::Property(&ProfileWriteError::Reason, std::error_code(FileRefusal::too_large)),
+            testing::Property(&ProfileWriteError::reason, std::error_code(FileRefusal::TooLarge)),
             testing::Property(&ProfileWriteError::what,
-                              testing::HasSubstr("«" + Utf8(path) + "» больше 4 МБ")))));
-    EXPECT_EQ(fs::file_size(path), kMaxWholeFileSize + 1);
-    EXPECT_FALSE(TemporaryLeftOver());
+                              testing::HasSubstr("«" + utf8(path_) + "» больше 4 МБ")))));
+    EXPECT_EQ(fs::file_size(path_), kMaxWholeFileSize + 1);
+    EXPECT_FALSE(temporaryLeftOver());
 
     // One byte less is a file that may be read, and replaced.
-    fs::resize_file(path, kMaxWholeFileSize);
-    EXPECT_EQ(file.ReadText("Option", "CB_N", "dflt"), "1");
+    fs::resize_file(path_, kMaxWholeFileSize);
+    EXPECT_EQ(file_.readText("Option", "CB_N", "dflt"), "1");
 }
 
 #ifndef _WIN32
@@ -253,123 +253,123 @@ TEST_F(ProfileFileTest, FileLargerThanASettingsFileIsNeitherReadNorReplaced) {
 TEST_F(ProfileFileTest, FullDiskLeavesTheOldFileWhole) {
     const std::string before =
         "; a file that the next write makes longer\r\n[Option]\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
+    writeBytes(path_, before);
 
     {
         const test::FileSizeLimit limit(before.size());
-        ASSERT_TRUE(limit.Holds());
-        EXPECT_THAT([&] { file.WriteText("Option", "Other", "longer than the limit allows"); },
-                    FailsWithWriteError(path, std::errc::file_too_large));
+        ASSERT_TRUE(limit.holds());
+        EXPECT_THAT([&] { file_.writeText("Option", "Other", "longer than the limit allows"); },
+                    failsWithWriteError(path_, std::errc::file_too_large));
     }
 
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_FALSE(TemporaryLeftOver());
+    EXPECT_EQ(readBytes(path_), before);
+    EXPECT_FALSE(temporaryLeftOver());
 }
 
 TEST_F(ProfileFileTest, WriteProtectedFileIsRefused) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root ignores write protection; the fixtures above cover refused writes";
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
-    EXPECT_EQ(ReadBytes(path), before);
+    writeBytes(path_, before);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path_));
+    EXPECT_EQ(readBytes(path_), before);
 }
 
 TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions) {
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
-    const fs::path real = folder.Path() / "real.ini";
-    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
-    fs::create_symlink(real, path);
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+    const fs::path real = folder_.path() / "real.ini";
+    writeBytes(real, "[Option]\r\nCB_N=1\r\n");
+    fs::create_symlink(real, path_);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(readBytes(real), "[Option]\r\nCB_N=0\r\n");
 }
 
 TEST_F(ProfileFileTest, DanglingLinkGetsItsTargetCreated) {
-    fs::create_directory(folder.Path() / "elsewhere");
-    const fs::path real = folder.Path() / "elsewhere" / "real.ini";
-    fs::create_symlink(fs::path("elsewhere") / "real.ini", path); // relative to the link
-    file.WriteFlag("Option", "CB_N", true);
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=1\r\n");
-    EXPECT_TRUE(file.ReadFlag("Option", "CB_N", false));
-    EXPECT_FALSE(TemporaryLeftOver());
+    fs::create_directory(folder_.path() / "elsewhere");
+    const fs::path real = folder_.path() / "elsewhere" / "real.ini";
+    fs::create_symlink(fs::path("elsewhere") / "real.ini", path_); // relative to the link
+    file_.writeFlag("Option", "CB_N", true);
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(readBytes(real), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_TRUE(file_.readFlag("Option", "CB_N", false));
+    EXPECT_FALSE(temporaryLeftOver());
 }
 
 TEST_F(ProfileFileTest, ChainOfLinksIsFollowedToTheEnd) {
-    const fs::path real = folder.Path() / "real.ini";
-    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
-    fs::create_symlink(real, folder.Path() / "middle.ini");
-    fs::create_symlink("middle.ini", path);
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(fs::is_symlink(folder.Path() / "middle.ini"));
-    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
+    const fs::path real = folder_.path() / "real.ini";
+    writeBytes(real, "[Option]\r\nCB_N=1\r\n");
+    fs::create_symlink(real, folder_.path() / "middle.ini");
+    fs::create_symlink("middle.ini", path_);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_TRUE(fs::is_symlink(folder_.path() / "middle.ini"));
+    EXPECT_EQ(readBytes(real), "[Option]\r\nCB_N=0\r\n");
 }
 
 TEST_F(ProfileFileTest, LoopOfLinksRefusesTheWrite) {
-    fs::create_symlink("other.ini", path);
-    fs::create_symlink("Korvel.ini", folder.Path() / "other.ini");
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); },
-                FailsWithWriteError(path, std::errc::too_many_symbolic_link_levels));
-    EXPECT_TRUE(fs::is_symlink(path));
+    fs::create_symlink("other.ini", path_);
+    fs::create_symlink("Korvel.ini", folder_.path() / "other.ini");
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", true); },
+                failsWithWriteError(path_, std::errc::too_many_symbolic_link_levels));
+    EXPECT_TRUE(fs::is_symlink(path_));
 }
 
 // A hard link is not written through: the save puts a new file under the settings file's name,
 // and the other name keeps the old content (docs/settings.md says so).
 TEST_F(ProfileFileTest, HardLinkKeepsTheOldContentUnderItsOtherName) {
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
-    const fs::path other = folder.Path() / "other.ini";
-    fs::create_hard_link(path, other);
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
-    EXPECT_EQ(ReadBytes(other), "[Option]\r\nCB_N=1\r\n");
-    EXPECT_EQ(fs::hard_link_count(path), 1u);
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
+    const fs::path other = folder_.path() / "other.ini";
+    fs::create_hard_link(path_, other);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(readBytes(other), "[Option]\r\nCB_N=1\r\n");
+    EXPECT_EQ(fs::hard_link_count(path_), 1u);
 }
 
 // Temporary files that killed saves of any process left are found by their name and removed;
 // anything else in the folder stays.
 TEST_F(ProfileFileTest, LeftOverTemporaryFilesOfAnyProcessAreRemoved) {
-    WriteBytes(folder.Path() / "Korvel.ini.1.tmp", "half");
-    WriteBytes(folder.Path() / "Korvel.ini.4194304.tmp", "half");
-    WriteBytes(folder.Path() / "Korvel.ini.bak.tmp", "mine");
-    WriteBytes(folder.Path() / "Korvel.ini.12.tmp.txt", "mine");
-    WriteBytes(folder.Path() / "Other.ini.12.tmp", "mine");
-    fs::create_directory(folder.Path() / "Korvel.ini.77.tmp");
-    file.WriteFlag("Option", "CB_N", true);
-    EXPECT_FALSE(fs::exists(folder.Path() / "Korvel.ini.1.tmp"));
-    EXPECT_FALSE(fs::exists(folder.Path() / "Korvel.ini.4194304.tmp"));
-    EXPECT_TRUE(fs::exists(folder.Path() / "Korvel.ini.bak.tmp"));
-    EXPECT_TRUE(fs::exists(folder.Path() / "Korvel.ini.12.tmp.txt"));
-    EXPECT_TRUE(fs::exists(folder.Path() / "Other.ini.12.tmp"));
-    EXPECT_TRUE(fs::is_directory(folder.Path() / "Korvel.ini.77.tmp"));
+    writeBytes(folder_.path() / "Korvel.ini.1.tmp", "half");
+    writeBytes(folder_.path() / "Korvel.ini.4194304.tmp", "half");
+    writeBytes(folder_.path() / "Korvel.ini.bak.tmp", "mine");
+    writeBytes(folder_.path() / "Korvel.ini.12.tmp.txt", "mine");
+    writeBytes(folder_.path() / "Other.ini.12.tmp", "mine");
+    fs::create_directory(folder_.path() / "Korvel.ini.77.tmp");
+    file_.writeFlag("Option", "CB_N", true);
+    EXPECT_FALSE(fs::exists(folder_.path() / "Korvel.ini.1.tmp"));
+    EXPECT_FALSE(fs::exists(folder_.path() / "Korvel.ini.4194304.tmp"));
+    EXPECT_TRUE(fs::exists(folder_.path() / "Korvel.ini.bak.tmp"));
+    EXPECT_TRUE(fs::exists(folder_.path() / "Korvel.ini.12.tmp.txt"));
+    EXPECT_TRUE(fs::exists(folder_.path() / "Other.ini.12.tmp"));
+    EXPECT_TRUE(fs::is_directory(folder_.path() / "Korvel.ini.77.tmp"));
 }
 
 // The owner and group of the file survive a save (as root, who may give a file away), and so
 // does a mode that lets the group write.
 TEST_F(ProfileFileTest, ReplacedFileKeepsItsOwnerGroupAndMode) {
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_write | fs::perms::others_read);
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read);
     const bool root = geteuid() == 0;
     if (root) {
-        ASSERT_EQ(chown(path.c_str(), 65534, 100), 0);
+        ASSERT_EQ(chown(path_.c_str(), 65534, 100), 0);
     }
     struct stat before {};
-    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
 
-    file.WriteFlag("Option", "CB_N", false);
+    file_.writeFlag("Option", "CB_N", false);
 
     struct stat after {};
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino); // replaced, not rewritten
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
@@ -405,17 +405,17 @@ void PrintTo(const LinkRuleCase& c, std::ostream* os) {
 
 // Saves through `link` in a child running as `saver`: 0 saved, 1 refused with the write error
 // that names the link, anything else a fault of its own.
-int SaveAs(uid_t saver, const fs::path& link) {
+int saveAs(uid_t saver, const fs::path& link) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (saver != geteuid() &&
             (setgroups(0, nullptr) != 0 || setgid(saver) != 0 || setuid(saver) != 0))
             _exit(4);
         try {
-            ProfileFile(link).WriteFlag("Option", "CB_N", false);
+            ProfileFile(link).writeFlag("Option", "CB_N", false);
             _exit(0);
         } catch (const ProfileWriteError& e) {
-            _exit(e.what() == "Unable to write to " + Utf8(link) ? 1 : 3);
+            _exit(e.what() == "Unable to write to " + utf8(link) ? 1 : 3);
         } catch (...) {
             _exit(2);
         }
@@ -427,27 +427,27 @@ int SaveAs(uid_t saver, const fs::path& link) {
 
 class LinkFolders : public testing::Test {
 protected:
-    TempFolder folder;
-    fs::path links = folder.Path() / "links";
-    fs::path targets = folder.Path() / "targets"; // anyone may save there
-    fs::path target = targets / "real.ini";
+    TempFolder folder_;
+    fs::path links_ = folder_.path() / "links";
+    fs::path targets_ = folder_.path() / "targets"; // anyone may save there
+    fs::path target_ = targets_ / "real.ini";
 
     void SetUp() override {
         if (geteuid() != kRoot)
             GTEST_SKIP() << "links of other users and saves as another user need root";
-        fs::create_directory(links);
-        fs::create_directory(targets);
-        fs::permissions(targets, fs::perms::all);
+        fs::create_directory(links_);
+        fs::create_directory(targets_);
+        fs::permissions(targets_, fs::perms::all);
     }
 
     // A link in the links folder, made by `owner`, with the folder given to `folderOwner`.
-    fs::path Link(const std::string& name, const fs::path& to, uid_t owner, uid_t folderOwner,
-                  mode_t folderMode) {
-        const fs::path link = links / name;
+    fs::path linkedIni(const std::string& name, const fs::path& to, uid_t owner, uid_t folderOwner,
+                       mode_t folderMode) {
+        const fs::path link = links_ / name;
         fs::create_symlink(to, link);
         EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
-        EXPECT_EQ(chown(links.c_str(), folderOwner, folderOwner), 0);
-        EXPECT_EQ(chmod(links.c_str(), folderMode), 0);
+        EXPECT_EQ(chown(links_.c_str(), folderOwner, folderOwner), 0);
+        EXPECT_EQ(chmod(links_.c_str(), folderMode), 0);
         return link;
     }
 };
@@ -458,24 +458,25 @@ TEST_P(LinkRuleTest, SaveFollowsALinkOnlyWhereTheKernelWould) {
     const LinkRuleCase& c = GetParam();
     const std::string before = "[Option]\r\nCB_N=1\r\n";
     if (!c.dangling) {
-        WriteBytes(target, before);
-        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+        writeBytes(target_, before);
+        ASSERT_EQ(chmod(target_.c_str(), 0666), 0);
     }
-    const fs::path link = Link("Korvel.ini", target, c.linkOwner, c.folderOwner, c.folderMode);
+    const fs::path link =
+        linkedIni("Korvel.ini", target_, c.linkOwner, c.folderOwner, c.folderMode);
 
-    const int saved = SaveAs(c.saver, link);
+    const int saved = saveAs(c.saver, link);
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(fs::read_symlink(link), target_);
     if (c.followed) {
         EXPECT_EQ(saved, 0);
-        EXPECT_EQ(ReadBytes(target), "[Option]\r\nCB_N=0\r\n");
+        EXPECT_EQ(readBytes(target_), "[Option]\r\nCB_N=0\r\n");
     } else {
         EXPECT_EQ(saved, 1);
         if (c.dangling)
-            EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(target_)));
         else
-            EXPECT_EQ(ReadBytes(target), before);
+            EXPECT_EQ(readBytes(target_), before);
     }
 }
 
@@ -506,13 +507,13 @@ INSTANTIATE_TEST_SUITE_P(
 // sticky folder is refused there.
 TEST_F(LinkFolders, EveryLinkOfAChainCounts) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    WriteBytes(target, before);
-    const fs::path planted = Link("planted.ini", target, kUser, kRoot, 01777);
-    const fs::path own = folder.Path() / "Korvel.ini";
+    writeBytes(target_, before);
+    const fs::path planted = linkedIni("planted.ini", target_, kUser, kRoot, 01777);
+    const fs::path own = folder_.path() / "Korvel.ini";
     fs::create_symlink(planted, own);
 
-    EXPECT_EQ(SaveAs(kRoot, own), 1);
-    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_EQ(saveAs(kRoot, own), 1);
+    EXPECT_EQ(readBytes(target_), before);
 }
 
 // ---- The account's own settings
@@ -535,7 +536,7 @@ void PrintTo(const OwnershipCase& c, std::ostream* os) {
 }
 
 // Runs the body as `user` in a child: its status, or 100 and more when the child failed itself.
-template <typename Body> int AsUser(uid_t user, Body&& body) {
+template <typename Body> int asUser(uid_t user, Body&& body) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
@@ -552,13 +553,13 @@ template <typename Body> int AsUser(uid_t user, Body&& body) {
 }
 
 // The save's outcome as a status: 0 saved, the FileRefusal's value, 50 another refusal.
-int SaveOwn(const fs::path& path) {
+int saveOwn(const fs::path& path) {
     try {
-        ProfileFile(path, FileOwnership::UsersOwn).WriteFlag("Option", "CB_N", false);
+        ProfileFile(path, FileOwnership::UsersOwn).writeFlag("Option", "CB_N", false);
         return 0;
     } catch (const ProfileWriteError& e) {
-        const std::error_code reason = e.Reason();
-        return reason.category() == std::error_code(FileRefusal::too_large).category()
+        const std::error_code reason = e.reason();
+        return reason.category() == std::error_code(FileRefusal::TooLarge).category()
                    ? reason.value()
                    : 50;
     }
@@ -566,19 +567,19 @@ int SaveOwn(const fs::path& path) {
 
 class AccountFolder : public testing::Test {
 protected:
-    TempFolder base;
-    fs::path folder = base.Path() / "Korvel";
-    fs::path path = folder / "Korvel.ini";
+    TempFolder base_;
+    fs::path folder_ = base_.path() / "Korvel";
+    fs::path path_ = folder_ / "Korvel.ini";
 
     void SetUp() override {
         if (geteuid() != kRoot)
             GTEST_SKIP() << "folders and files of other users need root";
-        fs::permissions(base.Path(),
+        fs::permissions(base_.path(),
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        fs::create_directory(folder);
+        fs::create_directory(folder_);
     }
 
-    void Give(const fs::path& p, uid_t owner, mode_t mode) {
+    void give(const fs::path& p, uid_t owner, mode_t mode) {
         EXPECT_EQ(lchown(p.c_str(), owner, owner), 0);
         if (!fs::is_symlink(fs::symlink_status(p))) {
             EXPECT_EQ(chmod(p.c_str(), mode), 0);
@@ -591,20 +592,20 @@ class OwnershipTest : public AccountFolder, public testing::WithParamInterface<O
 TEST_P(OwnershipTest, OnlyTheUsersOwnFolderAndFileAreUsed) {
     const OwnershipCase& c = GetParam();
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
-    Give(path, c.fileOwner, c.fileMode);
-    Give(folder, c.folderOwner, c.folderMode);
+    writeBytes(path_, before);
+    give(path_, c.fileOwner, c.fileMode);
+    give(folder_, c.folderOwner, c.folderMode);
 
-    EXPECT_EQ(AsUser(kUser, [&] { return SaveOwn(path); }), c.refusal);
-    const int loaded = AsUser(kUser, [&] {
-        return ProfileFile(path, FileOwnership::UsersOwn).ReadText("Option", "CB_N", "dflt") ==
+    EXPECT_EQ(asUser(kUser, [&] { return saveOwn(path_); }), c.refusal);
+    const int loaded = asUser(kUser, [&] {
+        return ProfileFile(path_, FileOwnership::UsersOwn).readText("Option", "CB_N", "dflt") ==
                        (c.refusal == 0 ? "0" : "dflt")
                    ? 0
                    : 1;
     });
     EXPECT_EQ(loaded, 0);
     if (c.refusal != 0) {
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(readBytes(path_), before);
     }
 }
 
@@ -612,45 +613,45 @@ INSTANTIATE_TEST_SUITE_P(
     Owners, OwnershipTest,
     testing::Values(OwnershipCase{"own_folder_and_file", kUser, 0700, kUser, 0600, 0},
                     OwnershipCase{"own_folder_others_may_read", kUser, 0755, kUser, 0644, 0},
-                    OwnershipCase{"folder_of_another_user", kThird, 0777, kUser, 0600,
-                                  static_cast<int>(FileRefusal::folder_of_another_user)},
+                    OwnershipCase{"FolderOfAnotherUser", kThird, 0777, kUser, 0600,
+                                  static_cast<int>(FileRefusal::FolderOfAnotherUser)},
                     OwnershipCase{"folder_others_may_write", kUser, 0777, kUser, 0600,
-                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
+                                  static_cast<int>(FileRefusal::FolderWritableByOthers)},
                     OwnershipCase{"folder_its_group_may_write", kUser, 0770, kUser, 0600,
-                                  static_cast<int>(FileRefusal::folder_writable_by_others)},
-                    OwnershipCase{"file_of_another_user", kUser, 0700, kThird, 0666,
-                                  static_cast<int>(FileRefusal::file_of_another_user)},
+                                  static_cast<int>(FileRefusal::FolderWritableByOthers)},
+                    OwnershipCase{"FileOfAnotherUser", kUser, 0700, kThird, 0666,
+                                  static_cast<int>(FileRefusal::FileOfAnotherUser)},
                     OwnershipCase{"file_others_may_write", kUser, 0700, kUser, 0646,
-                                  static_cast<int>(FileRefusal::file_writable_by_others)}),
+                                  static_cast<int>(FileRefusal::FileWritableByOthers)}),
     [](const testing::TestParamInfo<OwnershipCase>& info) { return std::string(info.param.name); });
 
 // Another account made the folder first (a shared XDG_CONFIG_HOME) and put a link to a private
 // file of the user's in it: no race is needed, only that the folder is not the user's.
 TEST_F(AccountFolder, AnotherUsersFolderCannotPointTheSaveAtAPrivateFile) {
-    const fs::path secret = base.Path() / "private";
+    const fs::path secret = base_.path() / "private";
     const std::string privateBytes = "[Option]\r\nCB_S=1\r\nCB_N=1\r\n";
-    WriteBytes(secret, privateBytes);
-    Give(secret, kUser, 0600);
-    fs::create_symlink(secret, path);
-    Give(path, kThird, 0);
-    Give(folder, kThird, 0755);
+    writeBytes(secret, privateBytes);
+    give(secret, kUser, 0600);
+    fs::create_symlink(secret, path_);
+    give(path_, kThird, 0);
+    give(folder_, kThird, 0755);
 
-    EXPECT_EQ(AsUser(kUser, [&] { return SaveOwn(path); }),
-              static_cast<int>(FileRefusal::folder_of_another_user));
-    EXPECT_EQ(AsUser(kUser,
+    EXPECT_EQ(asUser(kUser, [&] { return saveOwn(path_); }),
+              static_cast<int>(FileRefusal::FolderOfAnotherUser));
+    EXPECT_EQ(asUser(kUser,
                      [&] {
-                         return ProfileFile(path, FileOwnership::UsersOwn)
-                                            .ReadText("Option", "CB_N", "dflt") == "dflt"
+                         return ProfileFile(path_, FileOwnership::UsersOwn)
+                                            .readText("Option", "CB_N", "dflt") == "dflt"
                                     ? 0
                                     : 1;
                      }),
               0);
-    EXPECT_EQ(ReadBytes(secret), privateBytes);
+    EXPECT_EQ(readBytes(secret), privateBytes);
     // Taken as it is, the same file would be written through the link.
-    EXPECT_EQ(AsUser(kUser,
+    EXPECT_EQ(asUser(kUser,
                      [&] {
                          try {
-                             ProfileFile(path).WriteFlag("Option", "CB_N", false);
+                             ProfileFile(path_).writeFlag("Option", "CB_N", false);
                              return 0;
                          } catch (const ProfileWriteError&) {
                              return 1;
@@ -661,10 +662,10 @@ TEST_F(AccountFolder, AnotherUsersFolderCannotPointTheSaveAtAPrivateFile) {
 
 // The message says why, in Russian, naming the folder.
 TEST_F(AccountFolder, TheRefusalSaysWhy) {
-    Give(folder, kThird, 0755);
-    const std::error_code reason = FileRefusal::folder_of_another_user;
-    EXPECT_EQ(std::string(ProfileWriteError(path, reason).what()),
-              "Настройки не сохранены: папка настроек «" + Utf8(folder) +
+    give(folder_, kThird, 0755);
+    const std::error_code reason = FileRefusal::FolderOfAnotherUser;
+    EXPECT_EQ(std::string(ProfileWriteError(path_, reason).what()),
+              "Настройки не сохранены: папка настроек «" + utf8(folder_) +
                   "» принадлежит другой учётной записи, а должна быть только вашей");
 }
 
@@ -729,14 +730,14 @@ class ProfileAttributesTest : public ProfileFileTest,
 TEST_P(ProfileAttributesTest, ReplacedFileKeepsThem) {
     constexpr DWORD looked_at =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    writeBytes(path, "[Option]\r\nCB_N=1\r\n");
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), GetParam().attributes));
     const DWORD before = AttributesOf(path) & looked_at;
     if (before != (GetParam().attributes & looked_at))
         GTEST_SKIP() << "this system does not store these attributes (wine keeps hidden and "
                         "system only)";
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
+    file.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(readBytes(path), "[Option]\r\nCB_N=0\r\n");
     EXPECT_EQ(AttributesOf(path) & looked_at, before);
     EXPECT_FALSE(fs::exists(temporary));
 }
@@ -752,7 +753,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ProfileFileTest, ReplacedFileKeepsItsAccessRights) {
-    WriteBytes(path, "[Option]\r\nCB_N=1\r\n");
+    writeBytes(path, "[Option]\r\nCB_N=1\r\n");
     // Everyone may do anything, the Users group may read: nothing a new file in the folder gets.
     const wchar_t* own = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
     ASSERT_TRUE(SetRights(path, own));
@@ -760,8 +761,8 @@ TEST_F(ProfileFileTest, ReplacedFileKeepsItsAccessRights) {
     if (before != own)
         GTEST_SKIP() << "this system does not store a file's access rights as set (wine keeps "
                         "Unix mode bits only); the replace keeps them with ReplaceFileW";
-    file.WriteFlag("Option", "CB_N", false);
-    EXPECT_EQ(ReadBytes(path), "[Option]\r\nCB_N=0\r\n");
+    file.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(readBytes(path), "[Option]\r\nCB_N=0\r\n");
     EXPECT_EQ(RightsOf(path), before);
 }
 
@@ -787,18 +788,18 @@ class ProfileOpenElsewhereTest : public ProfileFileTest,
 TEST_P(ProfileOpenElsewhereTest, SaveIsWholeOrRefused) {
     const OpenElsewhereCase& c = GetParam();
     const std::string before = "[Option]\r\nOther=old\r\n; " + c.filler + "\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
+    writeBytes(path, before);
     const Win32Handle other(CreateFileW(path.c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(other.Valid());
-    const auto save = [&] { file.WriteText("Option", "Other", "a longer value"); };
+    const auto save = [&] { file.writeText("Option", "Other", "a longer value"); };
     if (c.saved) {
         EXPECT_NO_THROW(save());
-        EXPECT_EQ(ReadBytes(path),
+        EXPECT_EQ(readBytes(path),
                   "[Option]\r\nOther=a longer value\r\n; " + c.filler + "\r\nCB_N=1\r\n");
     } else {
-        EXPECT_THAT(save, FailsWithWriteError(path));
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_THAT(save, failsWithWriteError(path));
+        EXPECT_EQ(readBytes(path), before);
     }
     // Only this save's own temporary file is looked for: wine's ReplaceFileW leaves a file of its
     // own behind when it is refused.
@@ -830,28 +831,28 @@ INSTANTIATE_TEST_SUITE_P(
 // replace would otherwise carry out.
 TEST_F(ProfileFileTest, ReadOnlyFileIsRefused) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
+    writeBytes(path, before);
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path));
+    EXPECT_EQ(readBytes(path), before);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // so that the folder can go
 }
 
 TEST_F(ProfileFileTest, FileWhoseRightsDenyWritingIsRefused) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    WriteBytes(path, before);
+    writeBytes(path, before);
     // Everyone is denied writing data, and allowed everything else: reading, renaming, deleting.
     ASSERT_TRUE(SetRights(path, L"D:P(D;;0x6;;;WD)(A;;FA;;;WD)"));
     const Win32Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, kAll, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (probe.Valid())
         GTEST_SKIP() << "this system does not enforce a file's access rights (wine does not)";
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", false); }, FailsWithWriteError(path));
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path));
+    EXPECT_EQ(readBytes(path), before);
 }
 
 // Makes Korvel.ini a symbolic link to `target`; a message when this system cannot.
-std::string MakeLink(const fs::path& link, const fs::path& target) {
+std::string makeLink(const fs::path& link, const fs::path& target) {
     if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
         return "creating a symbolic link needs Developer Mode or SeCreateSymbolicLinkPrivilege "
@@ -864,26 +865,26 @@ std::string MakeLink(const fs::path& link, const fs::path& target) {
 }
 
 TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
-    fs::create_directory(folder.Path() / "elsewhere");
-    const fs::path real = folder.Path() / "elsewhere" / "real.ini";
-    WriteBytes(real, "[Option]\r\nCB_N=1\r\n");
+    fs::create_directory(folder.path() / "elsewhere");
+    const fs::path real = folder.path() / "elsewhere" / "real.ini";
+    writeBytes(real, "[Option]\r\nCB_N=1\r\n");
     // Relative to the link, which the system resolves.
-    if (const std::string why = MakeLink(path, fs::path("elsewhere") / "real.ini"); !why.empty())
+    if (const std::string why = makeLink(path, fs::path("elsewhere") / "real.ini"); !why.empty())
         GTEST_SKIP() << why;
-    file.WriteFlag("Option", "CB_N", false);
+    file.writeFlag("Option", "CB_N", false);
     EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
-    EXPECT_EQ(ReadBytes(real), "[Option]\r\nCB_N=0\r\n");
-    EXPECT_FALSE(file.ReadFlag("Option", "CB_N", true));
-    EXPECT_FALSE(TemporaryLeftOver());
+    EXPECT_EQ(readBytes(real), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_FALSE(file.readFlag("Option", "CB_N", true));
+    EXPECT_FALSE(temporaryLeftOver());
 }
 
 // A link to nothing is refused and left as it is, not replaced by a plain file.
 TEST_F(ProfileFileTest, DanglingLinkIsRefused) {
-    if (const std::string why = MakeLink(path, folder.Path() / "missing.ini"); !why.empty())
+    if (const std::string why = makeLink(path, folder.path() / "missing.ini"); !why.empty())
         GTEST_SKIP() << why;
-    EXPECT_THAT([&] { file.WriteFlag("Option", "CB_N", true); }, FailsWithWriteError(path));
+    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", true); }, failsWithWriteError(path));
     EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
-    EXPECT_FALSE(fs::exists(folder.Path() / "missing.ini"));
+    EXPECT_FALSE(fs::exists(folder.path() / "missing.ini"));
 }
 
 #endif

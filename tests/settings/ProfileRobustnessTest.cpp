@@ -17,16 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 using test::Choices;
 using test::FakeControls;
-using test::ReadBytes;
+using test::readBytes;
 using test::TempFolder;
-using test::WriteBytes;
+using test::writeBytes;
 
 // A literal's bytes, NULs included.
-template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
+template <std::size_t kN> std::string bytes(const char (&literal)[kN]) {
+    return std::string(literal, kN - 1);
 }
 
-std::string Garbage(std::size_t size) {
+std::string garbage(std::size_t size) {
     std::mt19937 random(1251);
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes(size, '\0');
@@ -36,7 +36,7 @@ std::string Garbage(std::size_t size) {
 }
 
 // `size` bytes of other sections, with the saved choices at the very end.
-std::string OtherSectionsUpTo(std::size_t size) {
+std::string otherSectionsUpTo(std::size_t size) {
     std::string text;
     text.reserve(size);
     const std::string line = "Key=" + std::string(100, 'v') + "\r\n";
@@ -52,16 +52,16 @@ std::string OtherSectionsUpTo(std::size_t size) {
 }
 
 // As large as a settings file may be: read whole.
-std::string TheLargestFile() {
-    return OtherSectionsUpTo(kMaxWholeFileSize);
+std::string theLargestFile() {
+    return otherSectionsUpTo(kMaxWholeFileSize);
 }
 
 // 50 MB: not read at all, so its choices at the end do not count.
-std::string FiftyMegabytes() {
-    return OtherSectionsUpTo(50u << 20);
+std::string fiftyMegabytes() {
+    return otherSectionsUpTo(50u << 20);
 }
 
-std::string VeryLongLines() {
+std::string veryLongLines() {
     return "[Option]\r\n" + std::string(2u << 20, 'x') +
            "\r\nCB_S=1\r\nCB_O=1\r\nOther=" + std::string(1u << 20, 'y') +
            "\r\nKSimv=" + std::string(1u << 19, '7') + "\r\n";
@@ -79,15 +79,15 @@ void PrintTo(const OddFile& c, std::ostream* os) {
 
 class ProfileRobustnessTest : public testing::TestWithParam<OddFile> {
 protected:
-    TempFolder folder;
-    fs::path path = SettingsPathIn(folder.Path());
+    TempFolder folder_;
+    fs::path path_ = iniPathInFolder(folder_.path());
 };
 
 TEST_P(ProfileRobustnessTest, OddFileLoadsWhatItHoldsAndDefaultsForTheRest) {
-    WriteBytes(path, GetParam().content());
-    ProfileFile file(path);
+    writeBytes(path_, GetParam().content());
+    ProfileFile file(path_);
     FakeControls controls;
-    LoadSettings(file, controls);
+    loadSettings(file, controls);
     Choices expected;
     GetParam().expect(expected);
     EXPECT_TRUE(controls.choices == expected) << testing::PrintToString(controls.choices);
@@ -99,33 +99,33 @@ TEST_P(ProfileRobustnessTest, SaveIntoOddFileLoadsBackAndKeepsItsBytes) {
     const std::string before = GetParam().content();
     if (before.size() > (1u << 20))
         GTEST_SKIP() << "the big files are covered by loading";
-    WriteBytes(path, before);
-    ProfileFile file(path);
+    writeBytes(path_, before);
+    ProfileFile file(path_);
     FakeControls saved;
     saved.choices = {false, true, true, false, true, true, true, "o=;", "12", "34"};
-    SaveSettings(file, saved);
+    saveSettings(file, saved);
 
     FakeControls loaded;
-    LoadSettings(file, loaded);
+    loadSettings(file, loaded);
     EXPECT_TRUE(loaded.choices == saved.choices) << testing::PrintToString(loaded.choices);
     if (before.find("[Option]") == std::string::npos) {
-        EXPECT_TRUE(ReadBytes(path).starts_with(before));
+        EXPECT_TRUE(readBytes(path_).starts_with(before));
     }
 }
 
-void Defaults(Choices&) {}
+void defaults(Choices&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileRobustnessTest,
     testing::Values(
-        OddFile{"BinaryGarbage", [] { return Garbage(1u << 20); }, Defaults},
-        OddFile{"TheLargestFile", TheLargestFile,
+        OddFile{"BinaryGarbage", [] { return garbage(1u << 20); }, defaults},
+        OddFile{"TheLargestFile", theLargestFile,
                 [](Choices& c) {
                     c.saveOnExit = true;
                     c.passwordLength = "9";
                 }},
-        OddFile{"FiftyMegabytes", FiftyMegabytes, Defaults},
-        OddFile{"VeryLongLines", VeryLongLines,
+        OddFile{"FiftyMegabytes", fiftyMegabytes, defaults},
+        OddFile{"VeryLongLines", veryLongLines,
                 [](Choices& c) {
                     c.saveOnExit = c.useOther = true;
                     c.otherSymbols = std::string(1u << 20, 'y');
@@ -137,16 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         OddFile{
             "NulBytes",
-            [] { return Bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
+            [] { return bytes("[Option]\r\nCB_S=1\r\n\0\0KSimv=8\r\nCB_O=1\r\nOther=a\0b\r\n"); },
             [](Choices& c) {
                 c.saveOnExit = c.useOther = true;
                 c.otherSymbols = "a";
             }},
         OddFile{"OnlyLineBreaks",
-                [] { return std::string(10000, '\n') + std::string(10000, '\r'); }, Defaults},
+                [] { return std::string(10000, '\n') + std::string(10000, '\r'); }, defaults},
         OddFile{"Utf16Text",
                 [] {
-                    return Bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0"
+                    return bytes("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0]\0\r\0\n\0C\0B\0_\0S\0=\0"
                                  "1\0");
                 },
                 [](Choices& c) { c.saveOnExit = true; }}),

@@ -27,17 +27,17 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 class ProfileReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ProfileReadTest, FindsValueOfKeyInSectionOption) {
-    EXPECT_EQ(FindProfileValue(GetParam().content, "Option", GetParam().key), GetParam().expected);
+    EXPECT_EQ(findProfileValue(GetParam().content, "Option", GetParam().key), GetParam().expected);
 }
 
-constexpr std::nullopt_t missing = std::nullopt;
+constexpr std::nullopt_t kMissing = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProfileReadTest,
     testing::Values(
-        ReadCase{"EmptyText", "", "K", missing},
-        ReadCase{"SectionMissing", "[Other]\r\nK=1\r\n", "K", missing},
-        ReadCase{"KeyMissing", "[Option]\r\nL=1\r\n", "K", missing},
+        ReadCase{"EmptyText", "", "K", kMissing},
+        ReadCase{"SectionMissing", "[Other]\r\nK=1\r\n", "K", kMissing},
+        ReadCase{"KeyMissing", "[Option]\r\nL=1\r\n", "K", kMissing},
         ReadCase{"PresentEmptyValue", "[Option]\r\nK=\r\n", "K", ""},
         // Blanks and quotes
         ReadCase{"BlanksAroundLineKeyAndValue", "[Option]\r\n \t K \v= \t v w \t\r\n", "K", "v w"},
@@ -63,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BlanksInsideBrackets", "  [ Option ]\nK=1\n", "K", "1"},
         ReadCase{"TextAfterBracketIgnored", "[Option] trailing\nK=1\n", "K", "1"},
         ReadCase{"HeaderWithoutClosingBracket", "[Option\nK=1\n", "K", "1"},
-        ReadCase{"OtherSectionEndsOption", "[Option]\n[Else]\nK=1\n", "K", missing},
-        ReadCase{"LinesBeforeAnySectionIgnored", "K=1\n[Option]\n", "K", missing},
+        ReadCase{"OtherSectionEndsOption", "[Option]\n[Else]\nK=1\n", "K", kMissing},
+        ReadCase{"LinesBeforeAnySectionIgnored", "K=1\n[Option]\n", "K", kMissing},
         ReadCase{"FirstOfDuplicateKeysWins", "[Option]\nK=1\nk=2\n", "K", "1"},
-        ReadCase{"OnlyFirstSectionSearched", "[Option]\nA=1\n[X]\n[Option]\nK=2\n", "K", missing},
-        ReadCase{"Utf8MarkSpoilsFirstLine", "\xEF\xBB\xBF[Option]\r\nK=1\r\n", "K", missing},
+        ReadCase{"OnlyFirstSectionSearched", "[Option]\nA=1\n[X]\n[Option]\nK=2\n", "K", kMissing},
+        ReadCase{"Utf8MarkSpoilsFirstLine", "\xEF\xBB\xBF[Option]\r\nK=1\r\n", "K", kMissing},
         // Line endings
         ReadCase{"CrLfLines", "[Option]\r\nA=1\r\nK=2\r\n", "K", "2"},
         ReadCase{"LfLines", "[Option]\nA=1\nK=2\n", "K", "2"},
@@ -99,9 +99,9 @@ class ProfileWriteTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(ProfileWriteTest, ChangesOnlyTheKeysLine) {
     const WriteCase& c = GetParam();
-    const std::string after = SetProfileValue(c.before, "Option", c.key, c.value);
+    const std::string after = setProfileValue(c.before, "Option", c.key, c.value);
     EXPECT_EQ(after, c.after);
-    EXPECT_EQ(FindProfileValue(after, "Option", c.key), c.value);
+    EXPECT_EQ(findProfileValue(after, "Option", c.key), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST(ProfileCanStoreTest, RefusesOnlyLineBreaksAndNul) {
-    EXPECT_TRUE(ProfileCanStore(""));
-    EXPECT_TRUE(ProfileCanStore(" \t=;\"'\xFF"));
-    EXPECT_FALSE(ProfileCanStore("a\rb"));
-    EXPECT_FALSE(ProfileCanStore("a\nb"));
-    EXPECT_FALSE(ProfileCanStore(std::string("a\0b", 3)));
+    EXPECT_TRUE(profileCanStore(""));
+    EXPECT_TRUE(profileCanStore(" \t=;\"'\xFF"));
+    EXPECT_FALSE(profileCanStore("a\rb"));
+    EXPECT_FALSE(profileCanStore("a\nb"));
+    EXPECT_FALSE(profileCanStore(std::string("a\0b", 3)));
 }
 
 } // namespace

@@ -32,13 +32,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Choices;
-using test::FailsWithWriteError;
+using test::failsWithWriteError;
 using test::FakeControls;
 using test::FaultPlan;
 using test::FileStep;
-using test::ReadBytes;
+using test::readBytes;
 using test::TempFolder;
-using test::WriteBytes;
+using test::writeBytes;
 
 // The saved choices sit in the middle of the file, between a comment and another section, so a
 // write that is cut short or shifted shows in what is read back.
@@ -46,7 +46,7 @@ const std::string kOld = "; my notes\r\n[Option]\r\nCB_N=1\r\nCB_LS=1\r\nCB_LB=0
                          "CB_RB=0\r\nCB_O=1\r\nCB_S=1\r\nKSimv=5\r\nKStrok=10\r\nOther=abcdef\r\n"
                          "\r\n[Window]\r\nLeft=3\r\nTop=4\r\n";
 
-Choices NewChoices(std::string other) {
+Choices newChoices(std::string other) {
     Choices c;
     c.digits = false;
     c.latinUpper = true;
@@ -60,7 +60,7 @@ Choices NewChoices(std::string other) {
 
 // Runs the body in a child process and returns how it ended (as waitpid tells it). The child
 // never returns into the test: it ends with 0, or 3 when the body threw.
-template <typename Body> int InChild(Body&& body) {
+template <typename Body> int inChild(Body&& body) {
     std::cout.flush();
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -77,29 +77,29 @@ template <typename Body> int InChild(Body&& body) {
     return status;
 }
 
-bool EndedNormally(int status) {
+bool endedNormally(int status) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool WasKilled(int status) {
+bool wasKilled(int status) {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // What a fresh start would show from the file.
-Choices Loaded(const fs::path& path) {
+Choices loaded(const fs::path& path) {
     FakeControls controls;
-    LoadSettings(ProfileFile(path), controls);
+    loadSettings(ProfileFile(path), controls);
     return controls.choices;
 }
 
 // The bytes followed by nothing but line breaks, the padding of an in-place rewrite.
-bool IsPadded(const std::string& bytes, const std::string& content) {
+bool isPadded(const std::string& bytes, const std::string& content) {
     return bytes.starts_with(content) &&
            std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(content.size()), bytes.end(),
                        [](char c) { return c == '\n'; });
 }
 
-std::vector<fs::path> LeftOverTemporaries(const fs::path& folder) {
+std::vector<fs::path> leftOverTemporaries(const fs::path& folder) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() == ".tmp" && entry.is_regular_file())
@@ -110,35 +110,35 @@ std::vector<fs::path> LeftOverTemporaries(const fs::path& folder) {
 
 class SaveFaultTest : public testing::Test {
 protected:
-    TempFolder folder;
-    fs::path path = SettingsPathIn(folder.Path());
-    ProfileFile file{path};
+    TempFolder folder_;
+    fs::path path_ = iniPathInFolder(folder_.path());
+    ProfileFile file_{path_};
 
-    void TearDown() override { test::DisarmFileFaults(); }
+    void TearDown() override { test::disarmFileFaults(); }
 
     // The bytes the save gives when nothing goes wrong.
-    static std::string SavedOver(const std::string& before, const Choices& choices) {
+    static std::string savedOver(const std::string& before, const Choices& choices) {
         const TempFolder scratch;
-        const fs::path at = SettingsPathIn(scratch.Path());
-        WriteBytes(at, before);
+        const fs::path at = iniPathInFolder(scratch.path());
+        writeBytes(at, before);
         FakeControls controls;
         controls.choices = choices;
         ProfileFile target(at);
-        SaveSettings(target, controls);
-        return ReadBytes(at);
+        saveSettings(target, controls);
+        return readBytes(at);
     }
 
-    void Save(const Choices& choices) {
+    void save(const Choices& choices) {
         FakeControls controls;
         controls.choices = choices;
-        SaveSettings(file, controls);
+        saveSettings(file_, controls);
     }
 
     // A folder in the way of this process's temporary file: the save has to rewrite in place.
-    void RefuseTemporaryFile() {
-        const fs::path blocker = TemporaryPathFor(path);
+    void refuseTemporaryFile() {
+        const fs::path blocker = temporaryPathFor(path_);
         fs::create_directory(blocker);
-        WriteBytes(blocker / "keep", "x");
+        writeBytes(blocker / "keep", "x");
     }
 };
 
@@ -146,29 +146,29 @@ protected:
 // --------------------------------------------------------------------
 
 TEST_F(SaveFaultTest, SaveReadsTheFileOnceAndReplacesItOnce) {
-    WriteBytes(path, kOld);
-    test::ArmFileFaults({folder.Path()});
-    Save(NewChoices("xyz"));
-    test::DisarmFileFaults();
+    writeBytes(path_, kOld);
+    test::armFileFaults({folder_.path()});
+    save(newChoices("xyz"));
+    test::disarmFileFaults();
 
-    EXPECT_EQ(test::OpensOf(path), 1);
-    const auto& log = test::FileCallLog();
+    EXPECT_EQ(test::opensOf(path_), 1);
+    const auto& log = test::fileCallLog();
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const auto& r) { return r.step == FileStep::Rename; }),
               1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const auto& r) { return r.step == FileStep::Create; }),
               1);
-    EXPECT_EQ(ReadBytes(path), SavedOver(kOld, NewChoices("xyz")));
+    EXPECT_EQ(readBytes(path_), savedOver(kOld, newChoices("xyz")));
 }
 
 TEST_F(SaveFaultTest, LoadReadsTheFileOnce) {
-    WriteBytes(path, kOld);
-    test::ArmFileFaults({folder.Path()});
+    writeBytes(path_, kOld);
+    test::armFileFaults({folder_.path()});
     FakeControls controls;
-    LoadSettings(file, controls);
-    test::DisarmFileFaults();
-    EXPECT_EQ(test::OpensOf(path), 1);
+    loadSettings(file_, controls);
+    test::disarmFileFaults();
+    EXPECT_EQ(test::opensOf(path_), 1);
     EXPECT_TRUE(controls.choices.useOther);
     EXPECT_EQ(controls.choices.otherSymbols, "abcdef");
 }
@@ -178,16 +178,16 @@ TEST_F(SaveFaultTest, LoadReadsTheFileOnce) {
 // the settings file's name.
 
 TEST_F(SaveFaultTest, NewContentIsFlushedBeforeItReplacesTheFileAndTheFolderAfter) {
-    WriteBytes(path, kOld);
-    test::ArmFileFaults({folder.Path()});
-    Save(NewChoices("xyz"));
-    test::DisarmFileFaults();
+    writeBytes(path_, kOld);
+    test::armFileFaults({folder_.path()});
+    save(newChoices("xyz"));
+    test::disarmFileFaults();
 
-    const auto& log = test::FileCallLog();
+    const auto& log = test::fileCallLog();
     const auto rename = std::find_if(log.begin(), log.end(),
                                      [](const auto& r) { return r.step == FileStep::Rename; });
     ASSERT_NE(rename, log.end());
-    EXPECT_EQ(rename->to, fs::absolute(path).lexically_normal());
+    EXPECT_EQ(rename->to, fs::absolute(path_).lexically_normal());
     const fs::path temporary = rename->path;
     const auto lastWrite =
         std::find_if(std::make_reverse_iterator(rename), log.rend(), [&](const auto& r) {
@@ -198,7 +198,7 @@ TEST_F(SaveFaultTest, NewContentIsFlushedBeforeItReplacesTheFileAndTheFolderAfte
         return r.step == FileStep::Flush && r.path == temporary;
     });
     EXPECT_TRUE(flushedAfterWrite) << "the temporary file was not flushed before the rename";
-    const fs::path folderPath = fs::absolute(folder.Path()).lexically_normal();
+    const fs::path folderPath = fs::absolute(folder_.path()).lexically_normal();
     const bool folderFlushed = std::any_of(rename, log.end(), [&](const auto& r) {
         return r.step == FileStep::Flush && r.path == folderPath;
     });
@@ -206,13 +206,13 @@ TEST_F(SaveFaultTest, NewContentIsFlushedBeforeItReplacesTheFileAndTheFolderAfte
 }
 
 TEST_F(SaveFaultTest, InPlaceRewriteIsFlushedAfterItsLastChange) {
-    WriteBytes(path, kOld);
-    RefuseTemporaryFile();
-    test::ArmFileFaults({folder.Path()});
-    Save(NewChoices("xyz"));
-    test::DisarmFileFaults();
+    writeBytes(path_, kOld);
+    refuseTemporaryFile();
+    test::armFileFaults({folder_.path()});
+    save(newChoices("xyz"));
+    test::disarmFileFaults();
 
-    const auto& log = test::FileCallLog();
+    const auto& log = test::fileCallLog();
     const auto lastChange = std::find_if(log.rbegin(), log.rend(), [](const auto& r) {
         return r.step == FileStep::Write || r.step == FileStep::Truncate;
     });
@@ -225,18 +225,18 @@ TEST_F(SaveFaultTest, InPlaceRewriteIsFlushedAfterItsLastChange) {
 // The mode is given on the open descriptor, never by name, where another file could stand by
 // the time it is set.
 TEST_F(SaveFaultTest, ModeIsSetOnTheDescriptorNeverByName) {
-    WriteBytes(path, kOld);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    test::ArmFileFaults({folder.Path()});
-    Save(NewChoices("xyz"));
-    test::DisarmFileFaults();
-    const auto& log = test::FileCallLog();
+    writeBytes(path_, kOld);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    test::armFileFaults({folder_.path()});
+    save(newChoices("xyz"));
+    test::disarmFileFaults();
+    const auto& log = test::fileCallLog();
     EXPECT_TRUE(
         std::any_of(log.begin(), log.end(), [](const auto& r) { return r.what == "fchmod"; }));
     EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const auto& r) {
         return r.what == "chmod" || r.what == "fchmodat";
     }));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -249,45 +249,45 @@ TEST_F(SaveFaultTest, ModeIsSetOnTheDescriptorNeverByName) {
 // and a link to a private file of the user's comes in place of the plain file it looked at.
 TEST_F(SaveFaultTest, ALinkRenamedOverTheFileIsNotWrittenThrough) {
     const TempFolder elsewhere;
-    const fs::path secret = elsewhere.Path() / "private";
-    WriteBytes(secret, "secret\n");
-    WriteBytes(path, kOld);
-    fs::create_directory(TemporaryPathFor(path));
-    const fs::path planted = folder.Path() / "planted";
+    const fs::path secret = elsewhere.path() / "private";
+    writeBytes(secret, "secret\n");
+    writeBytes(path_, kOld);
+    fs::create_directory(temporaryPathFor(path_));
+    const fs::path planted = folder_.path() / "planted";
     fs::create_symlink(secret, planted);
 
-    test::ArmFileFaults({folder.Path()});
-    test::BeforeNextOpenOf(path, [&] { fs::rename(planted, path); });
+    test::armFileFaults({folder_.path()});
+    test::beforeNextOpenOf(path_, [&] { fs::rename(planted, path_); });
     try {
-        Save(NewChoices("xyz"));
+        save(newChoices("xyz"));
     } catch (const ProfileWriteError&) {
         // Refused: the file is not the one looked at.
     }
-    test::DisarmFileFaults();
+    test::disarmFileFaults();
 
-    EXPECT_EQ(ReadBytes(secret), "secret\n");
+    EXPECT_EQ(readBytes(secret), "secret\n");
 }
 
 // A FIFO renamed over the file before the load opens it: the load must not wait for a writer
 // that never comes. The load runs in a child that a timer ends if it blocks.
 TEST_F(SaveFaultTest, AFifoRenamedOverTheFileDoesNotBlockTheLoad) {
-    WriteBytes(path, kOld);
-    const fs::path fifo = folder.Path() / "fifo";
+    writeBytes(path_, kOld);
+    const fs::path fifo = folder_.path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    const int status = InChild([&] {
+    const int status = inChild([&] {
         alarm(10);
-        test::ArmFileFaults({folder.Path()});
-        test::BeforeNextOpenOf(path, [&] { fs::rename(fifo, path); });
+        test::armFileFaults({folder_.path()});
+        test::beforeNextOpenOf(path_, [&] { fs::rename(fifo, path_); });
         FakeControls controls;
-        LoadSettings(file, controls);
-        test::DisarmFileFaults();
+        loadSettings(file_, controls);
+        test::disarmFileFaults();
         if (!(controls.choices == Choices()))
             throw std::runtime_error("a FIFO gave choices");
     });
 
-    EXPECT_TRUE(EndedNormally(status)) << "wait status " << status;
-    EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
+    EXPECT_TRUE(endedNormally(status)) << "wait status " << status;
+    EXPECT_EQ(fs::symlink_status(path_).type(), fs::file_type::fifo);
 }
 
 // ---- Killed at every step
@@ -312,50 +312,50 @@ class KillTest : public SaveFaultTest, public testing::WithParamInterface<KillCa
 // the new ones, and the next save finishes the job and leaves no temporary file behind.
 TEST_P(KillTest, KilledAtAnyStepLeavesTheOldOrTheNewFile) {
     const KillCase& c = GetParam();
-    const Choices next = NewChoices(c.other);
-    const std::string newBytes = SavedOver(kOld, next);
-    WriteBytes(path, kOld);
-    const Choices oldChoices = Loaded(path);
+    const Choices next = newChoices(c.other);
+    const std::string newBytes = savedOver(kOld, next);
+    writeBytes(path_, kOld);
+    const Choices oldChoices = loaded(path_);
     ASSERT_NE(oldChoices, next);
 
     // The steps of one save, by name, for the record.
     std::vector<std::string> steps;
     {
         if (c.route == Route::InPlace)
-            RefuseTemporaryFile();
-        test::ArmFileFaults({folder.Path()});
-        Save(next);
-        test::DisarmFileFaults();
-        for (const auto& record : test::FileCallLog())
-            steps.push_back(test::StepName(record));
-        fs::remove_all(TemporaryPathFor(path));
+            refuseTemporaryFile();
+        test::armFileFaults({folder_.path()});
+        save(next);
+        test::disarmFileFaults();
+        for (const auto& record : test::fileCallLog())
+            steps.push_back(test::stepName(record));
+        fs::remove_all(temporaryPathFor(path_));
     }
 
     int completedAt = 0;
     std::string outcomes;
     for (int step = 1; step <= 40 && completedAt == 0; ++step) {
-        WriteBytes(path, kOld);
-        const int status = InChild([&] {
+        writeBytes(path_, kOld);
+        const int status = inChild([&] {
             if (c.route == Route::InPlace)
-                RefuseTemporaryFile(); // the child's own temporary file
-            test::ArmFileFaults({folder.Path(), step});
-            Save(next);
+                refuseTemporaryFile(); // the child's own temporary file
+            test::armFileFaults({folder_.path(), step});
+            save(next);
         });
-        if (EndedNormally(status)) {
+        if (endedNormally(status)) {
             completedAt = step;
-            EXPECT_EQ(ReadBytes(path), newBytes);
+            EXPECT_EQ(readBytes(path_), newBytes);
             break;
         }
-        ASSERT_TRUE(WasKilled(status)) << "step " << step << ": status " << status;
+        ASSERT_TRUE(wasKilled(status)) << "step " << step << ": status " << status;
 
-        const std::string bytes = ReadBytes(path);
-        const Choices seen = Loaded(path);
+        const std::string bytes = readBytes(path_);
+        const Choices seen = loaded(path_);
         const bool old = seen == oldChoices;
         EXPECT_TRUE(old || seen == next) << "killed before step " << step;
         if (c.route == Route::ThroughTemporary)
             EXPECT_TRUE(bytes == kOld || bytes == newBytes) << "step " << step;
         else
-            EXPECT_TRUE(IsPadded(bytes, kOld) || IsPadded(bytes, newBytes)) << "step " << step;
+            EXPECT_TRUE(isPadded(bytes, kOld) || isPadded(bytes, newBytes)) << "step " << step;
         outcomes += "\n  killed before " +
                     (step <= static_cast<int>(steps.size()) ? steps[step - 1] : "?") +
                     (old ? ": old" : ": new") +
@@ -363,14 +363,14 @@ TEST_P(KillTest, KilledAtAnyStepLeavesTheOldOrTheNewFile) {
 
         // The next save cleans up after the killed one, and writes what a save over the file
         // it found writes.
-        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
             if (entry.is_directory())
                 fs::remove_all(entry.path());
         }
-        const std::string expected = SavedOver(bytes, next);
-        Save(next);
-        EXPECT_EQ(ReadBytes(path), expected);
-        EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty()) << "step " << step;
+        const std::string expected = savedOver(bytes, next);
+        save(next);
+        EXPECT_EQ(readBytes(path_), expected);
+        EXPECT_THAT(leftOverTemporaries(folder_.path()), testing::IsEmpty()) << "step " << step;
     }
     // A save has several steps, and the loop went through all of them.
     EXPECT_GT(completedAt, 3);
@@ -405,16 +405,16 @@ class FullDiskTest : public SaveFaultTest, public testing::WithParamInterface<Fu
 // the write error and the file holds its old bytes.
 TEST_P(FullDiskTest, FailsWithTheWriteErrorAndKeepsTheOldBytes) {
     const FullDiskCase& c = GetParam();
-    WriteBytes(path, kOld);
+    writeBytes(path_, kOld);
     if (c.route == Route::InPlace)
-        RefuseTemporaryFile();
-    test::ArmFileFaults({folder.Path(), 0, c.failWrite, ENOSPC, c.shortBy});
+        refuseTemporaryFile();
+    test::armFileFaults({folder_.path(), 0, c.failWrite, ENOSPC, c.shortBy});
     FakeControls controls;
-    controls.choices = NewChoices(c.other);
-    EXPECT_THAT([&] { SaveSettings(file, controls); }, FailsWithWriteError(path));
-    test::DisarmFileFaults();
-    EXPECT_EQ(ReadBytes(path), kOld);
-    EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty());
+    controls.choices = newChoices(c.other);
+    EXPECT_THAT([&] { saveSettings(file_, controls); }, failsWithWriteError(path_));
+    test::disarmFileFaults();
+    EXPECT_EQ(readBytes(path_), kOld);
+    EXPECT_THAT(leftOverTemporaries(folder_.path()), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -432,16 +432,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The real limit of the system rather than an injected error: the file may not grow at all.
 TEST_F(SaveFaultTest, InPlaceRewriteOnAFullDiskLeavesTheOldBytes) {
-    WriteBytes(path, kOld);
-    RefuseTemporaryFile();
+    writeBytes(path_, kOld);
+    refuseTemporaryFile();
     FakeControls controls;
-    controls.choices = NewChoices("a longer text than before");
+    controls.choices = newChoices("a longer text than before");
     {
         const test::FileSizeLimit limit(kOld.size());
-        ASSERT_TRUE(limit.Holds());
-        EXPECT_THAT([&] { SaveSettings(file, controls); }, FailsWithWriteError(path));
+        ASSERT_TRUE(limit.holds());
+        EXPECT_THAT([&] { saveSettings(file_, controls); }, failsWithWriteError(path_));
     }
-    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(readBytes(path_), kOld);
 }
 
 // ---- Two copies saving at once
@@ -450,17 +450,17 @@ TEST_F(SaveFaultTest, InPlaceRewriteOnAFullDiskLeavesTheOldBytes) {
 // Two running copies close at the same moment, again and again, while a third one starts again
 // and again. Every start sees one whole state of the file, and the last save wins whole.
 TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
-    WriteBytes(path, kOld);
-    Choices a = NewChoices("AAAA");
+    writeBytes(path_, kOld);
+    Choices a = newChoices("AAAA");
     a.russianLower = true;
     a.passwordLength = "111";
-    Choices b = NewChoices("BB");
+    Choices b = newChoices("BB");
     b.digits = true;
     b.latinLower = false;
     b.passwordCount = "222";
-    const std::string bytesA = SavedOver(kOld, a);
-    const std::string bytesB = SavedOver(kOld, b);
-    const Choices oldChoices = Loaded(path);
+    const std::string bytesA = savedOver(kOld, a);
+    const std::string bytesB = savedOver(kOld, b);
+    const Choices oldChoices = loaded(path_);
 
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -477,7 +477,7 @@ TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
             waitForGo();
             try {
                 for (int i = 0; i < 40; ++i)
-                    Save(*mine);
+                    save(*mine);
             } catch (...) {
                 _exit(3);
             }
@@ -489,7 +489,7 @@ TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
     if (reader == 0) {
         waitForGo();
         for (int i = 0; i < 200; ++i) {
-            const Choices seen = Loaded(path);
+            const Choices seen = loaded(path_);
             if (seen != oldChoices && seen != a && seen != b)
                 _exit(5);
         }
@@ -503,12 +503,12 @@ TEST_F(SaveFaultTest, TwoCopiesSavingAtOnceLeaveOneCopysChoicesWhole) {
     for (const pid_t child : children) {
         int status = 0;
         waitpid(child, &status, 0);
-        EXPECT_TRUE(EndedNormally(status))
+        EXPECT_TRUE(endedNormally(status))
             << "child " << child << " ended with " << status << " (5: a start saw a mix)";
     }
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = readBytes(path_);
     EXPECT_TRUE(bytes == bytesA || bytes == bytesB) << bytes;
-    EXPECT_THAT(LeftOverTemporaries(folder.Path()), testing::IsEmpty());
+    EXPECT_THAT(leftOverTemporaries(folder_.path()), testing::IsEmpty());
 }
 
 } // namespace

@@ -24,11 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempFolder;
-using test::WriteBytes;
+using test::writeBytes;
 
 using Environment = std::map<std::string, std::string, std::less<>>;
 
-EnvironmentLookup LookupIn(const Environment& environment) {
+EnvironmentLookup lookupIn(const Environment& environment) {
     return [&environment](std::string_view name) -> std::optional<std::string> {
         const auto found = environment.find(name);
         if (found == environment.end())
@@ -37,13 +37,13 @@ EnvironmentLookup LookupIn(const Environment& environment) {
     };
 }
 
-fs::path FromUtf8(const std::string& text) {
+fs::path fromUtf8(const std::string& text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
 // The per-user file in the given folder, spelled as the rule spells it.
-fs::path KorvelFileIn(const std::string& folder) {
-    return (FromUtf8(folder) / "Korvel" / "Korvel.ini").make_preferred();
+fs::path iniFileIn(const std::string& folder) {
+    return (fromUtf8(folder) / "Korvel" / "Korvel.ini").make_preferred();
 }
 
 // ---- PerUserSettingsPath ------------------------------------------------------------------------
@@ -63,74 +63,74 @@ class PerUserSettingsPathTest : public testing::TestWithParam<PerUserCase> {};
 
 TEST_P(PerUserSettingsPathTest, FollowsThePlatformConvention) {
     const PerUserCase& c = GetParam();
-    const std::optional<fs::path> path = PerUserSettingsPath(c.convention, LookupIn(c.environment));
+    const std::optional<fs::path> path = perUserSettingsPath(c.convention, lookupIn(c.environment));
     if (!c.folder) {
         EXPECT_FALSE(path.has_value()) << path.value_or(fs::path()).string();
         return;
     }
     ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(*path, KorvelFileIn(*c.folder));
+    EXPECT_EQ(*path, iniFileIn(*c.folder));
 }
 
-constexpr auto Xdg = SettingsConvention::Xdg;
-constexpr auto AppData = SettingsConvention::WindowsAppData;
+constexpr auto kXdg = SettingsConvention::Xdg;
+constexpr auto kAppData = SettingsConvention::WindowsAppData;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PerUserSettingsPathTest,
     testing::Values(
         PerUserCase{"xdg_config_home_wins",
-                    Xdg,
+                    kXdg,
                     {{"XDG_CONFIG_HOME", "/srv/config"}, {"HOME", "/home/anna"}},
                     "/srv/config"},
         PerUserCase{
-            "xdg_with_trailing_slash", Xdg, {{"XDG_CONFIG_HOME", "/srv/config/"}}, "/srv/config"},
+            "xdg_with_trailing_slash", kXdg, {{"XDG_CONFIG_HOME", "/srv/config/"}}, "/srv/config"},
         PerUserCase{"xdg_non_ascii",
-                    Xdg,
+                    kXdg,
                     {{"XDG_CONFIG_HOME", "/home/анна/.config"}},
                     "/home/анна/.config"},
         PerUserCase{
-            "xdg_unset_home_dot_config", Xdg, {{"HOME", "/home/anna"}}, "/home/anna/.config"},
+            "xdg_unset_home_dot_config", kXdg, {{"HOME", "/home/anna"}}, "/home/anna/.config"},
         PerUserCase{"xdg_empty_home_dot_config",
-                    Xdg,
+                    kXdg,
                     {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/anna"}},
                     "/home/anna/.config"},
         PerUserCase{"xdg_relative_ignored",
-                    Xdg,
+                    kXdg,
                     {{"XDG_CONFIG_HOME", "config"}, {"HOME", "/home/anna"}},
                     "/home/anna/.config"},
         PerUserCase{"xdg_tilde_is_relative",
-                    Xdg,
+                    kXdg,
                     {{"XDG_CONFIG_HOME", "~/.config"}, {"HOME", "/home/anna"}},
                     "/home/anna/.config"},
-        PerUserCase{"xdg_without_home", Xdg, {{"XDG_CONFIG_HOME", "/srv/config"}}, "/srv/config"},
-        PerUserCase{"no_xdg_no_home", Xdg, {}, std::nullopt},
-        PerUserCase{"relative_home", Xdg, {{"HOME", "anna"}}, std::nullopt},
+        PerUserCase{"xdg_without_home", kXdg, {{"XDG_CONFIG_HOME", "/srv/config"}}, "/srv/config"},
+        PerUserCase{"no_xdg_no_home", kXdg, {}, std::nullopt},
+        PerUserCase{"relative_home", kXdg, {{"HOME", "anna"}}, std::nullopt},
         PerUserCase{"xdg_ignores_appdata",
-                    Xdg,
+                    kXdg,
                     {{"APPDATA", "C:\\Users\\anna\\AppData\\Roaming"}},
                     std::nullopt},
         PerUserCase{"appdata",
-                    AppData,
+                    kAppData,
                     {{"APPDATA", "C:\\Users\\anna\\AppData\\Roaming"},
                      {"XDG_CONFIG_HOME", "/srv/config"},
                      {"HOME", "/home/anna"}},
                     "C:\\Users\\anna\\AppData\\Roaming"},
         PerUserCase{"appdata_forward_slashes",
-                    AppData,
+                    kAppData,
                     {{"APPDATA", "d:/profiles/anna"}},
                     "d:/profiles/anna"},
         PerUserCase{"appdata_on_a_share",
-                    AppData,
+                    kAppData,
                     {{"APPDATA", "\\\\server\\profiles\\anna"}},
                     "\\\\server\\profiles\\anna"},
         PerUserCase{"appdata_non_ascii",
-                    AppData,
+                    kAppData,
                     {{"APPDATA", "C:\\Users\\Анна\\AppData\\Roaming"}},
                     "C:\\Users\\Анна\\AppData\\Roaming"},
-        PerUserCase{"appdata_unset", AppData, {{"HOME", "/home/anna"}}, std::nullopt},
-        PerUserCase{"appdata_empty", AppData, {{"APPDATA", ""}}, std::nullopt},
-        PerUserCase{"appdata_relative", AppData, {{"APPDATA", "AppData\\Roaming"}}, std::nullopt},
-        PerUserCase{"appdata_drive_relative", AppData, {{"APPDATA", "C:AppData"}}, std::nullopt}),
+        PerUserCase{"appdata_unset", kAppData, {{"HOME", "/home/anna"}}, std::nullopt},
+        PerUserCase{"appdata_empty", kAppData, {{"APPDATA", ""}}, std::nullopt},
+        PerUserCase{"appdata_relative", kAppData, {{"APPDATA", "AppData\\Roaming"}}, std::nullopt},
+        PerUserCase{"appdata_drive_relative", kAppData, {{"APPDATA", "C:AppData"}}, std::nullopt}),
     [](const testing::TestParamInfo<PerUserCase>& info) { return std::string(info.param.name); });
 
 // ---- ChooseSettingsPath -------------------------------------------------------------------------
@@ -156,10 +156,10 @@ TEST_P(ChooseSettingsPathTest, OnlyAPortableCopyKeepsItsFileBesideItself) {
     const fs::path perUser = fs::path("home") / "anna" / ".config" / "Korvel" / "Korvel.ini";
     const ProgramFolderFacts facts{folder, c.portable};
     const fs::path chosen =
-        ChooseSettingsPath(facts, c.perUserKnown ? std::optional(perUser) : std::nullopt);
+        chooseSettingsPath(facts, c.perUserKnown ? std::optional(perUser) : std::nullopt);
     switch (c.expected) {
     case Where::BesideProgram:
-        EXPECT_EQ(chosen, SettingsPathIn(folder));
+        EXPECT_EQ(chosen, iniPathInFolder(folder));
         break;
     case Where::PerUser:
         EXPECT_EQ(chosen, perUser);
@@ -185,33 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ProgramFolderTest : public testing::Test {
 protected:
-    TempFolder folder;
+    TempFolder folder_;
 
-    bool FolderIsEmpty() const { return fs::is_empty(folder.Path()); }
-    void MarkPortable(const fs::path& where) const { WriteBytes(where / "Korvel.portable", ""); }
+    bool folderIsEmpty() const { return fs::is_empty(folder_.path()); }
+    void markPortable(const fs::path& where) const { writeBytes(where / "Korvel.portable", ""); }
 };
 
 TEST_F(ProgramFolderTest, TheMarkerMakesAFolderPortableWhateverItIs) {
-    EXPECT_FALSE(LookAtProgramFolder(folder.Path()).portable);
-    EXPECT_TRUE(FolderIsEmpty()) << "looking left something behind";
-    MarkPortable(folder.Path());
-    const ProgramFolderFacts facts = LookAtProgramFolder(folder.Path());
-    EXPECT_EQ(facts.folder, folder.Path());
+    EXPECT_FALSE(lookAtProgramFolder(folder_.path()).portable);
+    EXPECT_TRUE(folderIsEmpty()) << "looking left something behind";
+    markPortable(folder_.path());
+    const ProgramFolderFacts facts = lookAtProgramFolder(folder_.path());
+    EXPECT_EQ(facts.folder, folder_.path());
     EXPECT_TRUE(facts.portable);
 
     TempFolder other;
-    fs::create_directory(other.Path() / "Korvel.portable");
-    EXPECT_TRUE(LookAtProgramFolder(other.Path()).portable);
+    fs::create_directory(other.path() / "Korvel.portable");
+    EXPECT_TRUE(lookAtProgramFolder(other.path()).portable);
 #ifndef _WIN32
     TempFolder third;
-    fs::create_symlink(third.Path() / "nowhere", third.Path() / "Korvel.portable");
-    EXPECT_TRUE(LookAtProgramFolder(third.Path()).portable);
+    fs::create_symlink(third.path() / "nowhere", third.path() / "Korvel.portable");
+    EXPECT_TRUE(lookAtProgramFolder(third.path()).portable);
 #endif
-    EXPECT_FALSE(LookAtProgramFolder(folder.Path() / "gone").portable);
+    EXPECT_FALSE(lookAtProgramFolder(folder_.path() / "gone").portable);
 }
 
 #ifdef _WIN32
-std::wstring Wide(std::string_view utf8) {
+std::wstring wide(std::string_view utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring();
 }
 #endif
@@ -221,7 +221,7 @@ class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
 #ifdef _WIN32
-        if (const wchar_t* old = _wgetenv(Wide(name).c_str())) {
+        if (const wchar_t* old = _wgetenv(wide(name).c_str())) {
             const std::u8string utf8 = fs::path(old).u8string();
             old_ = std::string(utf8.begin(), utf8.end());
         }
@@ -229,21 +229,21 @@ public:
         if (const char* old = std::getenv(name))
             old_ = old;
 #endif
-        Set(value);
+        set(value);
     }
     ~ScopedEnvironment() {
-        Set(old_);
+        set(old_);
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    void Set(const std::optional<std::string>& value) const {
+    void set(const std::optional<std::string>& value) const {
 #ifdef _WIN32
-        // The C library's copy and the system's own, which NativeEnvironment reads, both in
+        // The C library's copy and the system's own, which nativeEnvironment reads, both in
         // UTF-16: the values are UTF-8, which the code page's narrow calls would garble.
-        const std::wstring name = Wide(name_);
-        const std::wstring text = Wide(value.value_or(""));
+        const std::wstring name = wide(name_);
+        const std::wstring text = wide(value.value_or(""));
         _wputenv_s(name.c_str(), text.c_str());
         SetEnvironmentVariableW(name.c_str(), value ? text.c_str() : nullptr);
 #else
@@ -258,7 +258,7 @@ private:
     std::optional<std::string> old_;
 };
 
-std::string Utf8(const fs::path& path) {
+std::string utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
 }
@@ -268,41 +268,41 @@ std::string Utf8(const fs::path& path) {
 // that root left in /usr/bin, say).
 TEST_F(ProgramFolderTest, AnInstalledCopyKeepsItsFileInTheAccountsFolder) {
 #ifdef _WIN32
-    const ScopedEnvironment appData("APPDATA", Utf8(folder.Path() / "roaming"));
-    const fs::path perUser = folder.Path() / "roaming" / "Korvel" / "Korvel.ini";
+    const ScopedEnvironment appData("APPDATA", utf8(folder.path() / "roaming"));
+    const fs::path perUser = folder.path() / "roaming" / "Korvel" / "Korvel.ini";
 #else
-    const ScopedEnvironment config("XDG_CONFIG_HOME", Utf8(folder.Path() / "config"));
-    const fs::path perUser = folder.Path() / "config" / "Korvel" / "Korvel.ini";
+    const ScopedEnvironment config("XDG_CONFIG_HOME", utf8(folder_.path() / "config"));
+    const fs::path perUser = folder_.path() / "config" / "Korvel" / "Korvel.ini";
 #endif
-    const fs::path bin = folder.Path() / "bin";
+    const fs::path bin = folder_.path() / "bin";
     fs::create_directory(bin);
-    WriteBytes(bin / "Korvel.ini", "[Option]\r\nCB_S=1\r\n");
-    EXPECT_EQ(SettingsPathFor(bin), perUser);
+    writeBytes(bin / "Korvel.ini", "[Option]\r\nCB_S=1\r\n");
+    EXPECT_EQ(settingsPathForProgram(bin), perUser);
 
-    MarkPortable(bin);
-    EXPECT_EQ(SettingsPathFor(bin), bin / "Korvel.ini");
+    markPortable(bin);
+    EXPECT_EQ(settingsPathForProgram(bin), bin / "Korvel.ini");
 }
 
 #ifndef _WIN32
 TEST_F(ProgramFolderTest, InstalledCopyUsesXdgConfigHomeElseHome) {
-    const ScopedEnvironment config("XDG_CONFIG_HOME", Utf8(folder.Path() / "config"));
-    EXPECT_EQ(SettingsPathFor(folder.Path() / "usr" / "bin"),
-              folder.Path() / "config" / "Korvel" / "Korvel.ini");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", utf8(folder_.path() / "config"));
+    EXPECT_EQ(settingsPathForProgram(folder_.path() / "usr" / "bin"),
+              folder_.path() / "config" / "Korvel" / "Korvel.ini");
     // A relative value is ignored in favour of ~/.config.
     const ScopedEnvironment relative("XDG_CONFIG_HOME", "config");
-    const ScopedEnvironment home("HOME", Utf8(folder.Path()));
-    EXPECT_EQ(SettingsPathFor(folder.Path() / "usr" / "bin"),
-              folder.Path() / ".config" / "Korvel" / "Korvel.ini");
+    const ScopedEnvironment home("HOME", utf8(folder_.path()));
+    EXPECT_EQ(settingsPathForProgram(folder_.path() / "usr" / "bin"),
+              folder_.path() / ".config" / "Korvel" / "Korvel.ini");
 }
 
 TEST_F(ProgramFolderTest, UnsetHomeFallsBackOnTheUserDatabase) {
     const ScopedEnvironment config("XDG_CONFIG_HOME", std::nullopt);
     const ScopedEnvironment home("HOME", std::nullopt);
-    const std::optional<std::string> found = NativeEnvironment("HOME");
+    const std::optional<std::string> found = nativeEnvironment("HOME");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->front(), '/');
     // Root's is /root: root's choices go to /root/.config, as anyone's to their own.
-    EXPECT_EQ(SettingsPathFor(folder.Path()),
+    EXPECT_EQ(settingsPathForProgram(folder_.path()),
               fs::path(*found) / ".config" / "Korvel" / "Korvel.ini");
 }
 #endif
@@ -310,8 +310,8 @@ TEST_F(ProgramFolderTest, UnsetHomeFallsBackOnTheUserDatabase) {
 // ---- PrepareSettingsFolder ----------------------------------------------------------------------
 
 TEST_F(ProgramFolderTest, PrepareCreatesTheMissingFolders) {
-    const fs::path file = folder.Path() / "config" / "Korvel" / "Korvel.ini";
-    EXPECT_TRUE(PrepareSettingsFolder(file));
+    const fs::path file = folder_.path() / "config" / "Korvel" / "Korvel.ini";
+    EXPECT_TRUE(prepareSettingsFolder(file));
     EXPECT_TRUE(fs::is_directory(file.parent_path()));
     EXPECT_FALSE(fs::exists(file)) << "the folder only, the file comes with the save";
 #ifndef _WIN32
@@ -323,25 +323,25 @@ TEST_F(ProgramFolderTest, PrepareCreatesTheMissingFolders) {
     }
 #endif
     // A second time is nothing at all.
-    EXPECT_TRUE(PrepareSettingsFolder(file));
+    EXPECT_TRUE(prepareSettingsFolder(file));
 }
 
 TEST_F(ProgramFolderTest, PrepareLeavesAnExistingFolderAlone) {
 #ifndef _WIN32
-    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
 #endif
-    const auto before = fs::status(folder.Path()).permissions();
-    EXPECT_TRUE(PrepareSettingsFolder(folder.Path() / "Korvel.ini"));
-    EXPECT_EQ(fs::status(folder.Path()).permissions(), before);
-    EXPECT_TRUE(FolderIsEmpty());
-    EXPECT_TRUE(PrepareSettingsFolder("Korvel.ini")) << "a bare name needs no folder";
+    const auto before = fs::status(folder_.path()).permissions();
+    EXPECT_TRUE(prepareSettingsFolder(folder_.path() / "Korvel.ini"));
+    EXPECT_EQ(fs::status(folder_.path()).permissions(), before);
+    EXPECT_TRUE(folderIsEmpty());
+    EXPECT_TRUE(prepareSettingsFolder("Korvel.ini")) << "a bare name needs no folder";
 }
 
 TEST_F(ProgramFolderTest, PrepareFailsWhereNoFolderCanBe) {
-    WriteBytes(folder.Path() / "config", "a file, not a folder");
-    EXPECT_FALSE(PrepareSettingsFolder(folder.Path() / "config" / "Korvel" / "Korvel.ini"));
+    writeBytes(folder_.path() / "config", "a file, not a folder");
+    EXPECT_FALSE(prepareSettingsFolder(folder_.path() / "config" / "Korvel" / "Korvel.ini"));
 }
 
 } // namespace

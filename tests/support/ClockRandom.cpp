@@ -8,7 +8,7 @@ ClockRandom::ClockRandom() : ClockRandom([] { return std::chrono::system_clock::
 
 ClockRandom::ClockRandom(Clock clock) : clock_(std::move(clock)) {}
 
-void ClockRandom::Reseed() {
+void ClockRandom::reseed() {
     using namespace std::chrono;
     const system_clock::time_point now = clock_();
     const hh_mm_ss<milliseconds> time{floor<milliseconds>(now - floor<days>(now))};
@@ -19,7 +19,7 @@ void ClockRandom::Reseed() {
     seed_ = ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
 }
 
-std::uint32_t ClockRandom::Draw(std::uint32_t n) {
+std::uint32_t ClockRandom::draw(std::uint32_t n) {
     seed_ = seed_ * 0x08088405u + 1u;
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed_) * n) >> 32);
 }

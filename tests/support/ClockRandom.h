@@ -21,12 +21,12 @@ public:
     explicit ClockRandom(Clock clock);
 
     // Seed = milliseconds since midnight UTC, 0..86399999.
-    void Reseed() override;
+    void reseed() override;
     // Seed = Seed * 0x08088405 + 1, then the upper half of Seed * n.
-    std::uint32_t Draw(std::uint32_t n) override;
+    std::uint32_t draw(std::uint32_t n) override;
 
-    std::uint32_t Seed() const { return seed_; }
-    void SetSeed(std::uint32_t seed) { seed_ = seed; }
+    std::uint32_t seed() const { return seed_; }
+    void setSeed(std::uint32_t seed) { seed_ = seed; }
 
 private:
     Clock clock_;

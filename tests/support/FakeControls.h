@@ -38,7 +38,7 @@ inline void PrintTo(const Choices& c, std::ostream* os) {
 }
 
 // The member of the choices that holds one flag.
-template <typename SomeChoices> auto& Box(SomeChoices& c, Flag flag) {
+template <typename SomeChoices> auto& box(SomeChoices& c, Flag flag) {
     switch (flag) {
     case Flag::Digits:
         return c.digits;
@@ -58,7 +58,7 @@ template <typename SomeChoices> auto& Box(SomeChoices& c, Flag flag) {
     return c.saveOnExit;
 }
 
-template <typename SomeChoices> auto& Text(SomeChoices& c, Count count) {
+template <typename SomeChoices> auto& text(SomeChoices& c, Count count) {
     return count == Count::PasswordLength ? c.passwordLength : c.passwordCount;
 }
 
@@ -69,20 +69,20 @@ public:
     Choices choices;
     int otherTextSets = 0;
 
-    bool Checked(Flag flag) const override { return Box(choices, flag); }
-    void SetChecked(Flag flag, bool checked) override { Box(choices, flag) = checked; }
+    bool checked(Flag flag) const override { return box(choices, flag); }
+    void setChecked(Flag flag, bool checked) override { box(choices, flag) = checked; }
 
-    std::string OtherText() const override { return choices.otherSymbols; }
-    void SetOtherText(std::string_view text) override {
+    std::string otherText() const override { return choices.otherSymbols; }
+    void setOtherText(std::string_view text) override {
         choices.otherSymbols = std::string(text);
         ++otherTextSets;
     }
 
-    std::int32_t CountValue(Count count) const override {
-        return ParseInteger(Text(choices, count)).value_or(1);
+    std::int32_t countValue(Count count) const override {
+        return parseInteger(text(choices, count)).value_or(1);
     }
-    void SetCountValue(Count count, std::int32_t value) override {
-        Text(choices, count) = std::to_string(std::clamp<std::int32_t>(value, 1, 1024));
+    void setCountValue(Count count, std::int32_t value) override {
+        text(choices, count) = std::to_string(std::clamp<std::int32_t>(value, 1, 1024));
     }
 };
 

@@ -21,7 +21,7 @@ template <typename Field, typename Next = QLineEdit> struct FieldWindow {
     int beeps = 0;
 
     FieldWindow(QSize size, QRect fieldPlace, QRect nextPlace) {
-        SetBeepHook([this] { ++beeps; });
+        setBeepHook([this] { ++beeps; });
         host.resize(size);
         before->setGeometry(10, 10, 100, 21);
         field->setGeometry(fieldPlace);
@@ -29,7 +29,7 @@ template <typename Field, typename Next = QLineEdit> struct FieldWindow {
         host.show();
         host.activateWindow();
     }
-    ~FieldWindow() { SetBeepHook({}); }
+    ~FieldWindow() { setBeepHook({}); }
     FieldWindow(const FieldWindow&) = delete;
     FieldWindow& operator=(const FieldWindow&) = delete;
 };

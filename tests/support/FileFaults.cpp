@@ -35,13 +35,13 @@ struct State {
     std::function<void()> seam;
 };
 
-State& Faults() {
+State& faults() {
     static State state;
     return state;
 }
 
-bool Inside(const char* path) {
-    State& s = Faults();
+bool inside(const char* path) {
+    State& s = faults();
     if (!s.armed || path == nullptr)
         return false;
     std::string name = fs::absolute(fs::path(path)).lexically_normal().string();
@@ -50,8 +50,8 @@ bool Inside(const char* path) {
     return name.starts_with(s.folder);
 }
 
-const fs::path* Tracked(int fd) {
-    State& s = Faults();
+const fs::path* tracked(int fd) {
+    State& s = faults();
     if (!s.armed)
         return nullptr;
     const auto it = s.descriptors.find(fd);
@@ -59,31 +59,31 @@ const fs::path* Tracked(int fd) {
 }
 
 // Counts a step; kills the process when it is the one planned.
-void Step(FileStep step, const char* what, const fs::path& path, const fs::path& to = {}) {
-    State& s = Faults();
+void step(FileStep step, const char* what, const fs::path& path, const fs::path& to = {}) {
+    State& s = faults();
     s.log.push_back({step, what, path, to});
     if (++s.steps == s.plan.killBeforeStep)
         ::syscall(SYS_kill, ::syscall(SYS_getpid), SIGKILL);
 }
 
-fs::path Normal(const char* path) {
+fs::path normal(const char* path) {
     return fs::absolute(fs::path(path)).lexically_normal();
 }
 
-void NoteOpen(int fd, const char* path, int flags) {
+void noteOpen(int fd, const char* path, int flags) {
     // A descriptor of the name alone (O_PATH) reads and writes nothing.
-    if (fd < 0 || (flags & O_PATH) != 0 || !Inside(path))
+    if (fd < 0 || (flags & O_PATH) != 0 || !inside(path))
         return;
-    State& s = Faults();
-    const fs::path name = Normal(path);
+    State& s = faults();
+    const fs::path name = normal(path);
     s.descriptors[fd] = name;
     ++s.opens[name];
 }
 
 // The planned change before an open of its file, once.
-void Seam(const char* path, int flags) {
-    State& s = Faults();
-    if (!s.seam || (flags & O_PATH) != 0 || !Inside(path) || Normal(path) != s.seamPath)
+void seam(const char* path, int flags) {
+    State& s = faults();
+    if (!s.seam || (flags & O_PATH) != 0 || !inside(path) || normal(path) != s.seamPath)
         return;
     const std::function<void()> change = std::move(s.seam);
     s.seam = nullptr;
@@ -91,9 +91,9 @@ void Seam(const char* path, int flags) {
 }
 
 // A write inside the folder: counted, and failed as planned.
-bool PlannedWriteFailure(const fs::path& path, const char* what, std::size_t& size) {
-    State& s = Faults();
-    Step(FileStep::Write, what, path);
+bool plannedWriteFailure(const fs::path& path, const char* what, std::size_t& size) {
+    State& s = faults();
+    step(FileStep::Write, what, path);
     if (++s.writes != s.plan.failWrite)
         return false;
     size = std::min(size, s.plan.failAfterBytes);
@@ -101,21 +101,21 @@ bool PlannedWriteFailure(const fs::path& path, const char* what, std::size_t& si
 }
 
 // The short part of a failing write went to the disk; the caller's next write meets the error.
-ssize_t ShortWrite(long written) {
-    State& s = Faults();
+ssize_t shortWrite(long written) {
+    State& s = faults();
     s.plan.failWrite = s.writes + 1;
     s.plan.failAfterBytes = 0;
     return static_cast<ssize_t>(written);
 }
 
-template <typename F> F Next(const char* name) {
+template <typename F> F next(const char* name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
 } // namespace
 
-void ArmFileFaults(const FaultPlan& plan) {
-    State& s = Faults();
+void armFileFaults(const FaultPlan& plan) {
+    State& s = faults();
     s = State{};
     s.plan = plan;
     s.folder = fs::absolute(plan.folder).lexically_normal().string();
@@ -124,27 +124,27 @@ void ArmFileFaults(const FaultPlan& plan) {
     s.armed = true;
 }
 
-void DisarmFileFaults() {
-    Faults().armed = false;
+void disarmFileFaults() {
+    faults().armed = false;
 }
 
-const std::vector<FileCallRecord>& FileCallLog() {
-    return Faults().log;
+const std::vector<FileCallRecord>& fileCallLog() {
+    return faults().log;
 }
 
-void BeforeNextOpenOf(const fs::path& path, std::function<void()> change) {
-    State& s = Faults();
+void beforeNextOpenOf(const fs::path& path, std::function<void()> change) {
+    State& s = faults();
     s.seamPath = fs::absolute(path).lexically_normal();
     s.seam = std::move(change);
 }
 
-int OpensOf(const fs::path& path) {
-    const auto& opens = Faults().opens;
+int opensOf(const fs::path& path) {
+    const auto& opens = faults().opens;
     const auto it = opens.find(fs::absolute(path).lexically_normal());
     return it == opens.end() ? 0 : it->second;
 }
 
-std::string StepName(const FileCallRecord& record) {
+std::string stepName(const FileCallRecord& record) {
     std::string text = record.what + " " + record.path.filename().string();
     if (!record.to.empty())
         text += " -> " + record.to.filename().string();
@@ -169,46 +169,46 @@ int open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(args, int));
         va_end(args);
     }
-    Seam(path, flags);
-    if ((flags & O_CREAT) && Inside(path))
-        Step(FileStep::Create, "create", Normal(path));
+    seam(path, flags);
+    if ((flags & O_CREAT) && inside(path))
+        step(FileStep::Create, "create", normal(path));
     const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
     if (fd < 0)
         return -1;
-    NoteOpen(fd, path, flags);
+    noteOpen(fd, path, flags);
     return fd;
 }
 
 FILE* fopen(const char* path, const char* mode) {
-    static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
-    Seam(path, 0);
-    FILE* file = next(path, mode);
+    static const auto kNext = next<FILE* (*)(const char*, const char*)>("fopen");
+    seam(path, 0);
+    FILE* file = kNext(path, mode);
     if (file)
-        NoteOpen(::fileno(file), path, 0);
+        noteOpen(::fileno(file), path, 0);
     return file;
 }
 
 FILE* fopen64(const char* path, const char* mode) {
-    static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
-    Seam(path, 0);
-    FILE* file = next(path, mode);
+    static const auto kNext = next<FILE* (*)(const char*, const char*)>("fopen64");
+    seam(path, 0);
+    FILE* file = kNext(path, mode);
     if (file)
-        NoteOpen(::fileno(file), path, 0);
+        noteOpen(::fileno(file), path, 0);
     return file;
 }
 
 int close(int fd) {
-    if (Faults().armed)
-        Faults().descriptors.erase(fd);
+    if (faults().armed)
+        faults().descriptors.erase(fd);
     return static_cast<int>(::syscall(SYS_close, fd));
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    if (const fs::path* path = Tracked(fd)) {
-        if (PlannedWriteFailure(*path, "write", size)) {
+    if (const fs::path* path = tracked(fd)) {
+        if (plannedWriteFailure(*path, "write", size)) {
             if (size > 0)
-                return ShortWrite(::syscall(SYS_write, fd, data, size));
-            errno = Faults().plan.failErrno;
+                return shortWrite(::syscall(SYS_write, fd, data, size));
+            errno = faults().plan.failErrno;
             return -1;
         }
     }
@@ -216,11 +216,11 @@ ssize_t write(int fd, const void* data, size_t size) {
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-    if (const fs::path* path = Tracked(fd)) {
-        if (PlannedWriteFailure(*path, "pwrite", size)) {
+    if (const fs::path* path = tracked(fd)) {
+        if (plannedWriteFailure(*path, "pwrite", size)) {
             if (size > 0)
-                return ShortWrite(::syscall(SYS_pwrite64, fd, data, size, offset));
-            errno = Faults().plan.failErrno;
+                return shortWrite(::syscall(SYS_pwrite64, fd, data, size, offset));
+            errno = faults().plan.failErrno;
             return -1;
         }
     }
@@ -228,57 +228,57 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
 }
 
 int fsync(int fd) {
-    if (const fs::path* path = Tracked(fd))
-        Step(FileStep::Flush, "fsync", *path);
+    if (const fs::path* path = tracked(fd))
+        step(FileStep::Flush, "fsync", *path);
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 int fdatasync(int fd) {
-    if (const fs::path* path = Tracked(fd))
-        Step(FileStep::Flush, "fdatasync", *path);
+    if (const fs::path* path = tracked(fd))
+        step(FileStep::Flush, "fdatasync", *path);
     return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
 
 int ftruncate(int fd, off_t size) noexcept {
-    if (const fs::path* path = Tracked(fd))
-        Step(FileStep::Truncate, "ftruncate", *path);
+    if (const fs::path* path = tracked(fd))
+        step(FileStep::Truncate, "ftruncate", *path);
     return static_cast<int>(::syscall(SYS_ftruncate, fd, size));
 }
 
 int rename(const char* from, const char* to) noexcept {
-    if (Inside(from) || Inside(to))
-        Step(FileStep::Rename, "rename", Normal(from), Normal(to));
+    if (inside(from) || inside(to))
+        step(FileStep::Rename, "rename", normal(from), normal(to));
     return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
 }
 
 int unlink(const char* path) noexcept {
-    if (Inside(path))
-        Step(FileStep::Remove, "unlink", Normal(path));
+    if (inside(path))
+        step(FileStep::Remove, "unlink", normal(path));
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
 int fchmod(int fd, mode_t mode) noexcept {
-    if (const fs::path* path = Tracked(fd))
-        Step(FileStep::Chmod, "fchmod", *path);
+    if (const fs::path* path = tracked(fd))
+        step(FileStep::Chmod, "fchmod", *path);
     return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
 }
 
 int chmod(const char* path, mode_t mode) noexcept {
-    if (Inside(path))
-        Step(FileStep::Chmod, "chmod", Normal(path));
+    if (inside(path))
+        step(FileStep::Chmod, "chmod", normal(path));
     return static_cast<int>(::syscall(SYS_fchmodat, AT_FDCWD, path, mode));
 }
 
 int fchmodat(int dirfd, const char* path, mode_t mode, int flags) noexcept {
-    if (dirfd == AT_FDCWD && Inside(path))
-        Step(FileStep::Chmod, "fchmodat", Normal(path));
-    static const auto next = Next<int (*)(int, const char*, mode_t, int)>("fchmodat");
-    return next(dirfd, path, mode, flags);
+    if (dirfd == AT_FDCWD && inside(path))
+        step(FileStep::Chmod, "fchmodat", normal(path));
+    static const auto kNext = next<int (*)(int, const char*, mode_t, int)>("fchmodat");
+    return kNext(dirfd, path, mode, flags);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) noexcept {
-    if (const fs::path* path = Tracked(fd))
-        Step(FileStep::Chown, "fchown", *path);
+    if (const fs::path* path = tracked(fd))
+        step(FileStep::Chown, "fchown", *path);
     return static_cast<int>(::syscall(SYS_fchown, fd, owner, group));
 }
 

@@ -40,16 +40,16 @@ struct FaultPlan {
 };
 
 // Faults and logging hold from Arm to Disarm.
-void ArmFileFaults(const FaultPlan& plan);
-void DisarmFileFaults();
+void armFileFaults(const FaultPlan& plan);
+void disarmFileFaults();
 // The steps seen since the last Arm, in order.
-const std::vector<FileCallRecord>& FileCallLog();
+const std::vector<FileCallRecord>& fileCallLog();
 // Runs `change` once, right before the next open of `path` (for reading or writing) while faults
 // are armed: a test seam between what a save or a load checked of a file and its opening it, for
 // another program that swaps the file there.
-void BeforeNextOpenOf(const std::filesystem::path& path, std::function<void()> change);
+void beforeNextOpenOf(const std::filesystem::path& path, std::function<void()> change);
 // How many times the file `path` was opened (for reading or writing) since the last Arm.
-int OpensOf(const std::filesystem::path& path);
-std::string StepName(const FileCallRecord& record);
+int opensOf(const std::filesystem::path& path);
+std::string stepName(const FileCallRecord& record);
 
 } // namespace korvel::test

@@ -19,7 +19,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     // Whether the limit could be set.
-    bool Holds() const { return holds_; }
+    bool holds() const { return holds_; }
 
 private:
     rlimit old_{};

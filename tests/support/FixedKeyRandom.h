@@ -22,7 +22,7 @@ public:
         : SecureRandom(path), stretch_(stretch) {}
 
 protected:
-    std::size_t Refill(std::span<std::uint8_t> buffer) override {
+    std::size_t refill(std::span<std::uint8_t> buffer) override {
         static constexpr std::array<unsigned char, crypto_stream_chacha20_KEYBYTES> kKey = {
             0x4b, 0x6f, 0x72, 0x76, 0x65, 0x6c, 0x20, 0x74, 0x65, 0x73, 0x74,
             0x20, 0x6b, 0x65, 0x79, 0x21, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05,

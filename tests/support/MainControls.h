@@ -27,7 +27,7 @@ struct MainControls {
 
     explicit MainControls(const QWidget& mainWindow) : window(mainWindow) {}
 
-    template <typename Control> Control* Find(std::string_view name) const {
+    template <typename Control> Control* find(std::string_view name) const {
         const QString objectName =
             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         auto* found = window.findChild<Control*>(objectName);
@@ -37,24 +37,24 @@ struct MainControls {
     }
 
     // A character group's box is named after the group: "digitsBox", "latinLowerBox" ...
-    QCheckBox* GroupBox(CharacterGroup group) const {
-        return Find<QCheckBox>(std::string(GroupBoxTextOf(group).id) + "Box");
+    QCheckBox* groupBox(CharacterGroup group) const {
+        return find<QCheckBox>(std::string(groupBoxTextOf(group).id) + "Box");
     }
 
-    QGroupBox* const charactersGroup = Find<QGroupBox>("charactersGroup");
-    QCheckBox* const otherBox = Find<QCheckBox>("otherBox");
-    OtherSymbolsField* const otherField = Find<OtherSymbolsField>("otherField");
-    QGroupBox* const countsGroup = Find<QGroupBox>("countsGroup");
-    QLabel* const lengthLabel = Find<QLabel>("lengthLabel");
-    QLabel* const countLabel = Find<QLabel>("countLabel");
-    CountField* const lengthField = Find<CountField>("lengthField");
-    CountField* const countField = Find<CountField>("countField");
-    QGroupBox* const saveGroup = Find<QGroupBox>("saveGroup");
-    QCheckBox* const saveBox = Find<QCheckBox>("saveBox");
-    OutputArea* const outputArea = Find<OutputArea>("outputArea");
-    QPushButton* const generateButton = Find<QPushButton>("generateButton");
-    QPushButton* const helpButton = Find<QPushButton>("helpButton");
-    QPushButton* const closeButton = Find<QPushButton>("closeButton");
+    QGroupBox* const charactersGroup = find<QGroupBox>("charactersGroup");
+    QCheckBox* const otherBox = find<QCheckBox>("otherBox");
+    OtherSymbolsField* const otherField = find<OtherSymbolsField>("otherField");
+    QGroupBox* const countsGroup = find<QGroupBox>("countsGroup");
+    QLabel* const lengthLabel = find<QLabel>("lengthLabel");
+    QLabel* const countLabel = find<QLabel>("countLabel");
+    CountField* const lengthField = find<CountField>("lengthField");
+    CountField* const countField = find<CountField>("countField");
+    QGroupBox* const saveGroup = find<QGroupBox>("saveGroup");
+    QCheckBox* const saveBox = find<QCheckBox>("saveBox");
+    OutputArea* const outputArea = find<OutputArea>("outputArea");
+    QPushButton* const generateButton = find<QPushButton>("generateButton");
+    QPushButton* const helpButton = find<QPushButton>("helpButton");
+    QPushButton* const closeButton = find<QPushButton>("closeButton");
 };
 
 } // namespace korvel::test

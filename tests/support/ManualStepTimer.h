@@ -7,22 +7,22 @@ namespace korvel::test {
 // A step timer whose clock moves only when the test says so.
 class ManualStepTimer : public StepTimer {
 public:
-    void Start(int intervalMs) override {
+    void start(int intervalMs) override {
         interval_ = intervalMs;
         left_ = intervalMs;
         active_ = true;
     }
-    void Stop() override { active_ = false; }
-    bool IsActive() const override { return active_; }
-    int Interval() const override { return interval_; }
+    void stop() override { active_ = false; }
+    bool isActive() const override { return active_; }
+    int interval() const override { return interval_; }
 
     // Moves the clock on by ms, ticking each time an interval runs out; a tick may restart or
     // stop the timer.
-    void Advance(int ms) {
+    void advance(int ms) {
         while (active_ && ms >= left_) {
             ms -= left_;
             left_ = interval_;
-            Tick();
+            tick();
         }
         if (active_)
             left_ -= ms;

@@ -15,11 +15,11 @@ inline const std::string kDigits = "0123456789";
 inline const std::string kLatinLower = "abcdefghijklmnopqrstuvwxyz";
 inline const std::string kLatinUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // Written as letters, not codes; no Ё or ё.
-inline const std::string kRussianLower = *EncodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
-inline const std::string kRussianUpper = *EncodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+inline const std::string kRussianLower = *encodeCp1251(u"абвгдежзийклмнопрстуфхцчшщъыьэюя");
+inline const std::string kRussianUpper = *encodeCp1251(u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
 
 // Whether the password holds at least one character of each of the given sets.
-inline bool HoldsOneOfEach(std::string_view password,
+inline bool holdsOneOfEach(std::string_view password,
                            std::initializer_list<std::string_view> sets) {
     return std::all_of(sets.begin(), sets.end(), [&](std::string_view set) {
         return password.find_first_of(set) != std::string_view::npos;

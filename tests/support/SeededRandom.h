@@ -17,7 +17,7 @@ public:
     explicit SeededRandom(std::uint64_t seed) : bytes_(seed) {}
 
 protected:
-    std::size_t Refill(std::span<std::uint8_t> buffer) override {
+    std::size_t refill(std::span<std::uint8_t> buffer) override {
         for (std::uint8_t& b : buffer)
             b = static_cast<std::uint8_t>(bytes_() >> 56);
         return buffer.size();

@@ -18,7 +18,7 @@ public:
     std::size_t acceptedWrites = std::numeric_limits<std::size_t>::max();
     WriteResult refusal{WriteResult::Kind::Failed, ENOSPC};
 
-    WriteResult Write(std::string_view bytes) override {
+    WriteResult write(std::string_view bytes) override {
         if (writes == acceptedWrites)
             return refusal;
         ++writes;

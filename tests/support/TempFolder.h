@@ -15,17 +15,17 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
 };
 
 // Whole-file helpers for fixtures and checks.
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
-std::string ReadBytes(const std::filesystem::path& path);
+void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string readBytes(const std::filesystem::path& path);
 
 // A path as the UTF-8 bytes that messages show it in.
-std::string Utf8(const std::filesystem::path& path);
+std::string utf8(const std::filesystem::path& path);
 
 } // namespace korvel::test

@@ -13,13 +13,13 @@
 namespace korvel::test {
 
 // "gnome", "gtk3-dark", or empty for the ordinary offscreen run.
-inline QString TestDesktop() {
+inline QString testDesktop() {
     return qEnvironmentVariable("KORVEL_TEST_DESKTOP");
 }
 
 // Why the platform theme that QT_QPA_PLATFORMTHEME names cannot be loaded, or empty when it can
 // (or when none is named). The CTest entries skip on this text.
-inline QString MissingPlatformTheme() {
+inline QString missingPlatformTheme() {
     const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
     if (theme.isEmpty())
         return {};

@@ -17,7 +17,7 @@ struct TestWindows {
     std::unique_ptr<HelpWindow> help;
 
     // The help window first, as at the program's end (and as the members' own destruction goes).
-    void Destroy() {
+    void destroy() {
         help.reset();
         main.reset();
     }
@@ -26,12 +26,12 @@ struct TestWindows {
 // Makes both windows and shows the main window, asking for it to become active: on an X server
 // without a window manager (the runs under a desktop's theme) nothing else would. The caller waits
 // for what it needs. Without a source the main window draws from the secure one.
-inline TestWindows OpenTestWindows(std::filesystem::path settingsPath,
+inline TestWindows openTestWindows(std::filesystem::path settingsPath,
                                    std::unique_ptr<RandomSource> source = nullptr) {
     TestWindows windows;
     windows.main = std::make_unique<MainWindow>(std::move(settingsPath), std::move(source));
     windows.help = std::make_unique<HelpWindow>();
-    windows.main->SetHelpWindow(windows.help.get());
+    windows.main->setHelpWindow(windows.help.get());
     windows.main->show();
     windows.main->activateWindow();
     return windows;

@@ -7,7 +7,7 @@ namespace korvel::test {
 
 // A file's bytes as Notepad saves text as "Unicode": the UTF-16LE byte order mark, then each
 // unit low byte first.
-inline std::string Utf16LeFile(std::u16string_view text) {
+inline std::string utf16LeFile(std::u16string_view text) {
     std::string bytes = "\xFF\xFE";
     for (const char16_t unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));

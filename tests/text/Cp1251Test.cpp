@@ -26,12 +26,12 @@ class Cp1251Char : public testing::TestWithParam<CharCase> {};
 
 TEST_P(Cp1251Char, EncodesOrReportsUnrepresentable) {
     const CharCase& c = GetParam();
-    const std::optional<char> byte = EncodeCp1251Char(c.unit);
+    const std::optional<char> byte = encodeCp1251Char(c.unit);
     ASSERT_EQ(byte.has_value(), c.byte.has_value());
     if (!c.byte)
         return;
     EXPECT_EQ(static_cast<unsigned char>(*byte), *c.byte);
-    EXPECT_EQ(DecodeCp1251(std::string(1, *byte)), std::u16string(1, c.unit));
+    EXPECT_EQ(decodeCp1251(std::string(1, *byte)), std::u16string(1, c.unit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,24 +52,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Cp1251, UnrepresentableCharacterFailsTheWholeText) {
-    EXPECT_EQ(EncodeCp1251(u"Пароль №1"), std::optional<std::string>("\xCF\xE0\xF0\xEE\xEB\xFC \xB9"
+    EXPECT_EQ(encodeCp1251(u"Пароль №1"), std::optional<std::string>("\xCF\xE0\xF0\xEE\xEB\xFC \xB9"
                                                                      "1"));
-    EXPECT_EQ(EncodeCp1251(u"abc中"), std::nullopt); // never "abc?"
-    EXPECT_EQ(EncodeCp1251(u"x😀"), std::nullopt);
-    EXPECT_EQ(EncodeCp1251(u""), std::optional<std::string>(""));
+    EXPECT_EQ(encodeCp1251(u"abc中"), std::nullopt); // never "abc?"
+    EXPECT_EQ(encodeCp1251(u"x😀"), std::nullopt);
+    EXPECT_EQ(encodeCp1251(u""), std::optional<std::string>(""));
 }
 
 TEST(Cp1251, EveryByteButThe98RoundTrips) {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
-    const std::u16string text = DecodeCp1251(all);
+    const std::u16string text = decodeCp1251(all);
     ASSERT_EQ(text.size(), 256u);
     EXPECT_EQ(text[0x98], u'\uFFFD');
     for (int b = 0; b < 256; ++b) {
         if (b == 0x98)
             continue;
-        const std::optional<char> back = EncodeCp1251Char(text[static_cast<std::size_t>(b)]);
+        const std::optional<char> back = encodeCp1251Char(text[static_cast<std::size_t>(b)]);
         ASSERT_TRUE(back.has_value()) << "byte " << b;
         EXPECT_EQ(static_cast<unsigned char>(*back), b);
     }
@@ -80,21 +80,21 @@ TEST(Cp1251, EveryByteButThe98RoundTrips) {
 TEST(Cp1251, PasswordBytesAreAllButControlsAnd98) {
     for (int b = 0; b < 256; ++b) {
         const bool refused = b < 0x20 || b == 0x7F || b == 0x98;
-        EXPECT_EQ(IsPasswordByte(static_cast<char>(b)), !refused) << "byte " << b;
+        EXPECT_EQ(isPasswordByte(static_cast<char>(b)), !refused) << "byte " << b;
     }
 }
 
 TEST(Cp1251, DecodeIntoCallersBuffer) {
     std::u16string out(3, u'#');
-    DecodeCp1251("\xC0z\x98", out);
+    decodeCp1251("\xC0z\x98", out);
     EXPECT_EQ(out, u"Аz\uFFFD");
 }
 
 // ---- The display text: decoded, each CR LF one LF ---------------------------------------------
 
-std::u16string DecodeLines(std::string_view bytes) {
+std::u16string decodeLines(std::string_view bytes) {
     std::u16string out(bytes.size(), u'#');
-    out.resize(DecodeCp1251Lines(bytes, out));
+    out.resize(decodeCp1251Lines(bytes, out));
     return out;
 }
 
@@ -111,7 +111,7 @@ void PrintTo(const LinesCase& c, std::ostream* os) {
 class Cp1251Lines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(Cp1251Lines, DecodesAndJoinsLineEnds) {
-    EXPECT_EQ(DecodeLines(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(decodeLines(GetParam().bytes), GetParam().text);
 }
 
 // Sixteen ASCII letters: one block of the fast path.
@@ -152,13 +152,13 @@ TEST(Cp1251, DecodeLinesAgreesWithTwoPasses) {
                                         : static_cast<char>('a' + pick));
         }
         std::u16string expected;
-        const std::u16string decoded = DecodeCp1251(bytes);
+        const std::u16string decoded = decodeCp1251(bytes);
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             if (decoded[i] == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n')
                 continue;
             expected.push_back(decoded[i]);
         }
-        ASSERT_EQ(DecodeLines(bytes), expected) << "round " << round;
+        ASSERT_EQ(decodeLines(bytes), expected) << "round " << round;
     }
 }
 
@@ -177,7 +177,7 @@ TEST(Cp1251, AgreesWithSystemConverter) {
         const bool converted =
             iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const std::u16string ours = DecodeCp1251(std::string(1, in));
+        const std::u16string ours = decodeCp1251(std::string(1, in));
         if (!converted) {
             EXPECT_EQ(ours, u"\uFFFD") << "byte " << b;
             continue;

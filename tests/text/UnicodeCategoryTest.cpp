@@ -21,10 +21,10 @@ class UnicodeCategory : public testing::TestWithParam<CategoryCase> {};
 
 TEST_P(UnicodeCategory, OneKindOrNone) {
     const CategoryCase& c = GetParam();
-    EXPECT_EQ(IsControlCharacter(c.cp), c.kind == Kind::Control);
-    EXPECT_EQ(IsFormatCharacter(c.cp), c.kind == Kind::Format);
-    EXPECT_EQ(IsCombiningMark(c.cp), c.kind == Kind::Combining);
-    EXPECT_EQ(IsSpaceSeparator(c.cp), c.kind == Kind::Space);
+    EXPECT_EQ(isControlCharacter(c.cp), c.kind == Kind::Control);
+    EXPECT_EQ(isFormatCharacter(c.cp), c.kind == Kind::Format);
+    EXPECT_EQ(isCombiningMark(c.cp), c.kind == Kind::Combining);
+    EXPECT_EQ(isSpaceSeparator(c.cp), c.kind == Kind::Space);
 }
 
 // The characters that fool a reader, the edges of their ranges, and look-alikes of theirs that

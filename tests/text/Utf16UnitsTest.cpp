@@ -13,11 +13,11 @@ namespace {
 TEST(Utf16Units, EveryUnitComesBackAsItWasHeld) {
     std::string held;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
-        AppendUnit(static_cast<char16_t>(unit), held);
+        appendUnit(static_cast<char16_t>(unit), held);
     std::size_t at = 0;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         ASSERT_LT(at, held.size());
-        ASSERT_EQ(NextUnit(held, at), unit);
+        ASSERT_EQ(nextUnit(held, at), unit);
     }
     EXPECT_EQ(at, held.size());
 }
@@ -25,15 +25,15 @@ TEST(Utf16Units, EveryUnitComesBackAsItWasHeld) {
 TEST(Utf16Units, AsciiIsHeldAsItself) {
     std::string held;
     for (const char16_t unit : std::u16string(u"[Main]\r\nKSimv=5"))
-        AppendUnit(unit, held);
+        appendUnit(unit, held);
     EXPECT_EQ(held, "[Main]\r\nKSimv=5");
 }
 
 TEST(Utf16Units, ACutFormStandsForItsBytes) {
     const std::string cut = "\xE2\x82";
     std::size_t at = 0;
-    EXPECT_EQ(NextUnit(cut, at), 0xE2);
-    EXPECT_EQ(NextUnit(cut, at), 0x82);
+    EXPECT_EQ(nextUnit(cut, at), 0xE2);
+    EXPECT_EQ(nextUnit(cut, at), 0x82);
     EXPECT_EQ(at, cut.size());
 }
 

@@ -22,7 +22,7 @@ class Utf8Decode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Utf8Decode, TakesWellFormedTextOnly) {
     const DecodeCase& c = GetParam();
-    EXPECT_EQ(DecodeUtf8(c.bytes), c.text);
+    EXPECT_EQ(decodeUtf8(c.bytes), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +51,7 @@ class Utf8ToCp1251Conversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Utf8ToCp1251Conversion, ReportsTheFirstCharacterTheCodePageLacks) {
     const ConversionCase& c = GetParam();
-    const std::optional<Cp1251Conversion> result = Utf8ToCp1251(c.utf8);
+    const std::optional<Cp1251Conversion> result = utf8ToCp1251(c.utf8);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->bytes, c.bytes);
     ASSERT_EQ(result->unmappable.has_value(), c.offset.has_value());
@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"U+0098", "a\u0098", "a", 1, U'\u0098'}));
 
 TEST(Utf8ToCp1251, RefusesTextThatIsNotUtf8) {
-    EXPECT_FALSE(Utf8ToCp1251("abc\xFF").has_value());
-    EXPECT_FALSE(Utf8ToCp1251("\xC0\xAF").has_value());
+    EXPECT_FALSE(utf8ToCp1251("abc\xFF").has_value());
+    EXPECT_FALSE(utf8ToCp1251("\xC0\xAF").has_value());
 }
 
 TEST(Cp1251ToUtf8, EveryByteRoundTripsButTheOneWithoutCharacter) {
     for (unsigned b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        const std::optional<Cp1251Conversion> back = Utf8ToCp1251(Cp1251ToUtf8(byte));
+        const std::optional<Cp1251Conversion> back = utf8ToCp1251(cp1251ToUtf8(byte));
         ASSERT_TRUE(back.has_value()) << b;
         if (b == 0x98) {
             EXPECT_EQ(back->unmappable->codePoint, U'\uFFFD');

@@ -3,18 +3,18 @@
 namespace korvel {
 
 namespace {
-QString& Title() {
+QString& storedTitle() {
     static QString value;
     return value;
 }
 } // namespace
 
-QString ApplicationTitle() {
-    return Title();
+QString applicationTitle() {
+    return storedTitle();
 }
 
-void SetApplicationTitle(const QString& title) {
-    Title() = title;
+void setApplicationTitle(const QString& title) {
+    storedTitle() = title;
 }
 
 } // namespace korvel

@@ -26,7 +26,7 @@ ApplicationWindow::~ApplicationWindow() {
     delete main_;
 }
 
-QWidget* ApplicationWindow::ParentForWindows() {
+QWidget* ApplicationWindow::parentForWindows() {
 #ifdef Q_OS_WIN
     return this;
 #else
@@ -34,31 +34,31 @@ QWidget* ApplicationWindow::ParentForWindows() {
 #endif
 }
 
-void ApplicationWindow::Hold(MainWindow* main, HelpWindow* help) {
+void ApplicationWindow::hold(MainWindow* main, HelpWindow* help) {
     main_ = main;
     help_ = help;
     main->installEventFilter(this);
     help->installEventFilter(this);
-    KeepOnTaskbar(*main);
+    keepOnTaskbar(*main);
 }
 
-MainWindow* ApplicationWindow::Main() const {
+MainWindow* ApplicationWindow::main() const {
     return main_;
 }
 
-HelpWindow* ApplicationWindow::Help() const {
+HelpWindow* ApplicationWindow::help() const {
     return help_;
 }
 
 bool ApplicationWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == help_ && event->type() == QEvent::Show)
-        KeepOffTaskbar(*help_);
+        keepOffTaskbar(*help_);
     else if (watched == main_ && event->type() == QEvent::WindowStateChange)
-        FollowMainWindow();
+        followMainWindow();
     return QWidget::eventFilter(watched, event);
 }
 
-void ApplicationWindow::FollowMainWindow() {
+void ApplicationWindow::followMainWindow() {
     if (!main_ || !help_)
         return;
     if (main_->isMinimized()) {

@@ -32,19 +32,19 @@ public:
     ~ApplicationWindow() override;
 
     // The parent to create the two windows with: this window on Windows, none elsewhere.
-    QWidget* ParentForWindows();
+    QWidget* parentForWindows();
     // Takes charge of the two windows, created with ParentForWindows() as their parent, and
     // destroys them in the end. Call before either is shown.
-    void Hold(MainWindow* main, HelpWindow* help);
+    void hold(MainWindow* main, HelpWindow* help);
 
-    MainWindow* Main() const;
-    HelpWindow* Help() const;
+    MainWindow* main() const;
+    HelpWindow* help() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FollowMainWindow();
+    void followMainWindow();
 
     QPointer<MainWindow> main_;
     QPointer<HelpWindow> help_;

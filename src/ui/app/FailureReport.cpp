@@ -9,7 +9,7 @@
 
 namespace korvel {
 
-QString FailureReportText(const QString& message) {
+QString failureReportText(const QString& message) {
     // Compared as the code-page-1251 byte would be: every character outside ASCII lies above
     // 127 in that code page as in Unicode, so the Unicode code decides the same way.
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -17,23 +17,23 @@ QString FailureReportText(const QString& message) {
     return message;
 }
 
-void ReportFailure(const QString& message) {
+void reportFailure(const QString& message) {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    ShowMessage(nullptr, FailureReportText(message), QMessageBox::Critical);
+    showMessage(nullptr, failureReportText(message), QMessageBox::Critical);
 }
 
-void ReportCurrentException() noexcept {
+void reportCurrentException() noexcept {
     try {
         try {
             throw;
         } catch (const std::bad_alloc&) {
             // A library's own words ("std::bad_alloc") tell the user nothing.
-            ReportFailure(QStringLiteral("Не хватает памяти, действие не выполнено"));
+            reportFailure(QStringLiteral("Не хватает памяти, действие не выполнено"));
         } catch (const std::exception& failure) {
-            ReportFailure(QString::fromUtf8(failure.what()));
+            reportFailure(QString::fromUtf8(failure.what()));
         } catch (...) {
-            ReportFailure(QStringLiteral("Unknown failure"));
+            reportFailure(QStringLiteral("Unknown failure"));
         }
     } catch (...) {
         // Showing the report itself failed (no memory for the box, say): nothing is left to tell

@@ -42,7 +42,7 @@ namespace {
 // of its own. free() unmaps such a block and realloc() moves it with mremap, which leaves no copy
 // behind: the kernel clears pages before it hands them out again. Clearing the largest batches'
 // blocks (hundreds of MB) would cost time for nothing.
-bool HasOwnMapping(void* block) {
+bool hasOwnMapping(void* block) {
     std::size_t header = 0;
     std::memcpy(&header, static_cast<const char*>(block) - sizeof header, sizeof header);
     return (header & 2) != 0;
@@ -55,7 +55,7 @@ bool HasOwnMapping(void* block) {
 extern "C" void free(void* block) noexcept {
     if (block == nullptr)
         return;
-    if (!HasOwnMapping(block))
+    if (!hasOwnMapping(block))
         ::explicit_bzero(block, malloc_usable_size(block));
     __libc_free(block);
 }
@@ -68,7 +68,7 @@ extern "C" void* realloc(void* block, std::size_t size) noexcept {
         free(block);
         return nullptr;
     }
-    if (HasOwnMapping(block))
+    if (hasOwnMapping(block))
         return __libc_realloc(block, size);
     const std::size_t had = malloc_usable_size(block);
     if (size <= had) {

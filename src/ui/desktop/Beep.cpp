@@ -13,14 +13,14 @@ std::function<void()>& hook() {
 }
 } // namespace
 
-void Beep() {
+void beep() {
     if (hook())
         hook()();
     else
         QApplication::beep();
 }
 
-void SetBeepHook(std::function<void()> newHook) {
+void setBeepHook(std::function<void()> newHook) {
     hook() = std::move(newHook);
 }
 

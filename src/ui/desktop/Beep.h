@@ -6,9 +6,9 @@ namespace korvel {
 
 // The system's default beep for a refused character. Tests replace it to count the beeps, since
 // the offscreen platform makes no sound.
-void Beep();
+void beep();
 
 // Replaces what Beep() does; an empty function restores the system beep.
-void SetBeepHook(std::function<void()> hook);
+void setBeepHook(std::function<void()> hook);
 
 } // namespace korvel

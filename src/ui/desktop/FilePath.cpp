@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-std::filesystem::path ToFilePath(const QString& name) {
+std::filesystem::path toFilePath(const QString& name) {
 #ifdef Q_OS_WIN
     return std::filesystem::path(name.toStdWString());
 #else

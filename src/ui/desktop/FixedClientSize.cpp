@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-void KeepClientSize(QWidget& window, QSize size) {
+void keepClientSize(QWidget& window, QSize size) {
     if (QGuiApplication::platformName() == QLatin1String("windows"))
         return;
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {

@@ -12,6 +12,6 @@ namespace korvel {
 // window's flags asks for. Other window systems only know minimum and maximum sizes; equal ones
 // stop dragging, and they are lifted while the window is maximised. Called once the window has
 // its flags, and again on every change of its state.
-void KeepClientSize(QWidget& window, QSize size);
+void keepClientSize(QWidget& window, QSize size);
 
 } // namespace korvel

@@ -8,12 +8,12 @@
 
 namespace korvel {
 
-QStringList PlatformTranslationFolders() {
+QStringList platformTranslationFolders() {
     return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
 }
 
-QString LoadRussianPlatformTexts(const QStringList& folders) {
+QString loadRussianPlatformTexts(const QStringList& folders) {
     // The application owns the translator; it stays installed for the whole run.
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QLocale russian(QLocale::Russian, QLocale::Russia);

@@ -11,11 +11,11 @@ namespace korvel {
 // Where the catalogue is looked for, in this order: Qt's translations folder
 // (QLibraryInfo::TranslationsPath; Debian's qt6-translations-l10n fills it), then the folder
 // "translations" beside the program, for a portable copy that carries its own.
-QStringList PlatformTranslationFolders();
+QStringList platformTranslationFolders();
 
 // Loads the catalogue from the first of the folders that has it and installs it in the
 // application. Returns the file loaded, or an empty text when none was found: the texts then
 // stay English and nothing else changes.
-QString LoadRussianPlatformTexts(const QStringList& folders = PlatformTranslationFolders());
+QString loadRussianPlatformTexts(const QStringList& folders = platformTranslationFolders());
 
 } // namespace korvel

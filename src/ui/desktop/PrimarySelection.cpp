@@ -9,18 +9,18 @@
 
 namespace korvel {
 
-void PopUpTextMenu(QMenu* menu, QPoint globalPos, QWidget* control,
+void popUpTextMenu(QMenu* menu, QPoint globalPos, QWidget* control,
                    std::function<QString()> selectedText) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Queued: the menu reports the entry before the entry's own slot (selectAll) has run.
     QObject::connect(
         menu, &QMenu::triggered, control,
-        [selectedText = std::move(selectedText)] { OfferPrimarySelection(selectedText()); },
+        [selectedText = std::move(selectedText)] { offerPrimarySelection(selectedText()); },
         Qt::QueuedConnection);
     menu->popup(globalPos);
 }
 
-void OfferPrimarySelection(const QString& text) {
+void offerPrimarySelection(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!text.isEmpty() && clipboard->supportsSelection())
         clipboard->setText(text, QClipboard::Selection);

@@ -16,10 +16,10 @@ namespace korvel {
 
 // Pops up a text control's context menu (deleted when it closes); once an entry of it has done
 // its work, what is selected then, as selectedText gives it, becomes the primary selection.
-void PopUpTextMenu(QMenu* menu, QPoint globalPos, QWidget* control,
+void popUpTextMenu(QMenu* menu, QPoint globalPos, QWidget* control,
                    std::function<QString()> selectedText);
 
 // Offers text as the primary selection, where the platform has one; empty text changes nothing.
-void OfferPrimarySelection(const QString& text);
+void offerPrimarySelection(const QString& text);
 
 } // namespace korvel

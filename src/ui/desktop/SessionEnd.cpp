@@ -6,11 +6,11 @@ namespace {
 bool ending = false;
 } // namespace
 
-bool SessionEnding() {
+bool sessionEnding() {
     return ending;
 }
 
-void BeginSessionEnd() {
+void beginSessionEnd() {
     ending = true;
 }
 

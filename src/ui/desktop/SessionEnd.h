@@ -6,9 +6,9 @@ namespace korvel {
 // platform then asks the application to terminate (XSMP Die on X11, WM_ENDSESSION on Windows),
 // and Qt closes every window on the way out; those closes must not run the main window's
 // closing step. True from that request until the process ends.
-bool SessionEnding();
+bool sessionEnding();
 
 // Called by the application object when the platform's request to terminate arrives.
-void BeginSessionEnd();
+void beginSessionEnd();
 
 } // namespace korvel

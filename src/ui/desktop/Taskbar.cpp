@@ -17,23 +17,23 @@ namespace korvel {
 
 #ifdef Q_OS_WIN
 
-void KeepOnTaskbar(QWidget& window) {
+void keepOnTaskbar(QWidget& window) {
     const auto handle = reinterpret_cast<HWND>(window.winId());
     const LONG_PTR style = GetWindowLongPtrW(handle, GWL_EXSTYLE);
     SetWindowLongPtrW(handle, GWL_EXSTYLE, style | WS_EX_APPWINDOW);
 }
 
-void KeepOffTaskbar(QWidget&) {}
+void keepOffTaskbar(QWidget&) {}
 
 #else
 
-void KeepOnTaskbar(QWidget&) {}
+void keepOnTaskbar(QWidget&) {}
 
 #ifdef KORVEL_HAVE_XCB
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
@@ -46,15 +46,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-void KeepOffTaskbar(QWidget& window) {
+void keepOffTaskbar(QWidget& window) {
     // Only on X11 itself: Qt's offscreen platform answers as an X11 application too, with no
     // connection.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr)
         return;
-    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
         return;
     // Qt adds its own states to the property when it maps the window, keeping what is there.
@@ -66,7 +66,7 @@ void KeepOffTaskbar(QWidget& window) {
 
 #else
 
-void KeepOffTaskbar(QWidget&) {}
+void keepOffTaskbar(QWidget&) {}
 
 #endif
 #endif

@@ -31,22 +31,22 @@ protected:
         QMessageBox::showEvent(event);
         if (event->spontaneous())
             return;
-        MoveToDesktopCentre(this);
+        moveToDesktopCentre(this);
         // With no other window of ours on screen the frame is known only once the window
         // manager has framed the box; it is centred again then.
-        CentreWhenFramed(this);
+        centreWhenFramed(this);
     }
 };
 } // namespace
 
-void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     if (hook()) {
         hook()(text, icon);
         return;
     }
     // The window that was active comes back when the box is dismissed.
     QPointer<QWidget> active = QApplication::activeWindow();
-    CentredMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    CentredMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
@@ -54,7 +54,7 @@ void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
         active->activateWindow();
 }
 
-void SetMessageHook(MessageHook newHook) {
+void setMessageHook(MessageHook newHook) {
     hook() = std::move(newHook);
 }
 

@@ -10,7 +10,7 @@ namespace korvel {
 // lines by one; a list item starts with five blanks, a hyphen and a blank, its further line with
 // seven blanks; one empty line between paragraphs; no line longer than 53 characters, so that the
 // text reads the same in a narrow window.
-QStringList HelpTextLines() {
+QStringList helpTextLines() {
     return {
         QStringLiteral(""),
         QStringLiteral(""),
@@ -59,8 +59,8 @@ QStringList HelpTextLines() {
     };
 }
 
-QStringList HeaderTextLines() {
-    const QString town = QStringLiteral("     ") + QString::fromUtf16(MakerTown);
+QStringList headerTextLines() {
+    const QString town = QStringLiteral("     ") + QString::fromUtf16(kMakerTown);
     const QString date = QStringLiteral("август 2003");
     // The date takes characters 86 to 96 of the line.
     const QString line = town.leftJustified(85, u' ') + date;

@@ -26,7 +26,7 @@ public:
     // Makes the window visible, brings it to the front and activates it; when it is already
     // open it is only brought to the front. Centred on the desktop the first time only; nothing
     // inside is reset, and the help text gets the focus.
-    void ShowAndRaise();
+    void showAndRaise();
 
     void setVisible(bool visible) override;
 
@@ -37,19 +37,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void CloseOnEscape(const QKeyEvent* event);
-    void PassFocusOn();
-    void OpenSite();
-    void WriteMail();
+    void closeOnEscape(const QKeyEvent* event);
+    void passFocusOn();
+    void openSite();
+    void writeMail();
 
-    void MakeContent();
-    void FitHeaderLine();
+    void makeContent();
+    void fitHeaderLine();
 
-    QPlainTextEdit* helpText = nullptr;
-    QPlainTextEdit* headerText = nullptr;
-    QLabel* titleLabel = nullptr;
-    QLabel* mailLink = nullptr;
-    QLabel* siteLink = nullptr;
+    QPlainTextEdit* helpText_ = nullptr;
+    QPlainTextEdit* headerText_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* mailLink_ = nullptr;
+    QLabel* siteLink_ = nullptr;
     bool shownBefore_ = false;
 };
 

@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-QString LowerAsciiLetters(const QString& text) {
+QString lowerAsciiLetters(const QString& text) {
     QString lowered = text;
     for (QChar& c : lowered) {
         if (c >= u'A' && c <= u'Z')
@@ -13,14 +13,14 @@ QString LowerAsciiLetters(const QString& text) {
     return lowered;
 }
 
-QUrl SiteLink() {
-    return QUrl(QStringLiteral("http://") + LowerAsciiLetters(QString::fromUtf16(SiteAddress)));
+QUrl siteLink() {
+    return QUrl(QStringLiteral("http://") + lowerAsciiLetters(QString::fromUtf16(kSiteAddress)));
 }
 
-QUrl MailLink(const QString& subject) {
+QUrl mailLink(const QString& subject) {
     // Tolerant parsing keeps the blanks of the subject; they are percent-encoded only when the
     // link is handed on, and decode back to the very same text.
-    return QUrl(QStringLiteral("mailto:") + LowerAsciiLetters(QString::fromUtf16(PostAddress)) +
+    return QUrl(QStringLiteral("mailto:") + lowerAsciiLetters(QString::fromUtf16(kPostAddress)) +
                     QStringLiteral("?subject=") + subject,
                 QUrl::TolerantMode);
 }

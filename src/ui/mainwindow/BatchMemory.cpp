@@ -20,14 +20,14 @@ constexpr std::uint64_t kBytesPerCharacter = 6;
 constexpr std::uint64_t kBytesPerLine = 200;
 constexpr std::uint64_t kRoomToGoOn = 32u << 20;
 
-void KeepLeast(std::optional<std::uint64_t>& least, std::uint64_t candidate) {
+void keepLeast(std::optional<std::uint64_t>& least, std::uint64_t candidate) {
     least = least ? std::min(*least, candidate) : candidate;
 }
 
 #ifndef _WIN32
 
 // A "Name: number kB" line of a /proc file, in bytes.
-std::optional<std::uint64_t> ProcKilobytes(const char* file, const std::string& name) {
+std::optional<std::uint64_t> procKilobytes(const char* file, const std::string& name) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -41,7 +41,7 @@ std::optional<std::uint64_t> ProcKilobytes(const char* file, const std::string& 
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> NumberIn(const std::string& file) {
+std::optional<std::uint64_t> numberIn(const std::string& file) {
     std::ifstream in(file);
     std::uint64_t value = 0;
     if (in >> value)
@@ -50,7 +50,7 @@ std::optional<std::uint64_t> NumberIn(const std::string& file) {
 }
 
 // What the control group of the process (cgroup v2, or v1's memory controller) still allows.
-std::optional<std::uint64_t> ControlGroupLeft() {
+std::optional<std::uint64_t> controlGroupLeft() {
     std::ifstream groups("/proc/self/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
@@ -62,11 +62,11 @@ std::optional<std::uint64_t> ControlGroupLeft() {
         const std::string path = line.substr(second + 1);
         std::optional<std::uint64_t> limit, used;
         if (controllers.empty()) {
-            limit = NumberIn("/sys/fs/cgroup" + path + "/memory.max");
-            used = NumberIn("/sys/fs/cgroup" + path + "/memory.current");
+            limit = numberIn("/sys/fs/cgroup" + path + "/memory.max");
+            used = numberIn("/sys/fs/cgroup" + path + "/memory.current");
         } else if (controllers == "memory") {
-            limit = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes");
-            used = NumberIn("/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes");
+            limit = numberIn("/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes");
+            used = numberIn("/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes");
         }
         if (limit && used && *limit < (std::uint64_t{1} << 60))
             return *limit > *used ? *limit - *used : 0;
@@ -78,7 +78,7 @@ std::optional<std::uint64_t> ControlGroupLeft() {
 
 } // namespace
 
-std::uint64_t BatchBytesNeeded(std::int32_t lines, std::int32_t characters) {
+std::uint64_t batchBytesNeeded(std::int32_t lines, std::int32_t characters) {
     const auto n = static_cast<std::uint64_t>(std::max<std::int32_t>(lines, 0));
     const auto c = static_cast<std::uint64_t>(std::max<std::int32_t>(characters, 0));
     const std::uint64_t batch = n * c * kBytesPerCharacter + n * kBytesPerLine;
@@ -87,34 +87,34 @@ std::uint64_t BatchBytesNeeded(std::int32_t lines, std::int32_t characters) {
     return batch + batch / 4 + std::min(batch, kRoomToGoOn);
 }
 
-std::optional<std::uint64_t> MemoryLeftToTake() {
+std::optional<std::uint64_t> memoryLeftToTake() {
     std::optional<std::uint64_t> left;
 #ifdef _WIN32
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (GlobalMemoryStatusEx(&status)) {
-        KeepLeast(left, status.ullAvailVirtual);  // the address space of the process
-        KeepLeast(left, status.ullAvailPageFile); // what the system can still commit
+        keepLeast(left, status.ullAvailVirtual);  // the address space of the process
+        keepLeast(left, status.ullAvailPageFile); // what the system can still commit
     }
 #else
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const auto size = ProcKilobytes("/proc/self/status", "VmSize");
+        const auto size = procKilobytes("/proc/self/status", "VmSize");
         const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
         if (size)
-            KeepLeast(left, cap > *size ? cap - *size : 0);
+            keepLeast(left, cap > *size ? cap - *size : 0);
     }
-    const auto available = ProcKilobytes("/proc/meminfo", "MemAvailable");
-    const auto swap = ProcKilobytes("/proc/meminfo", "SwapFree");
+    const auto available = procKilobytes("/proc/meminfo", "MemAvailable");
+    const auto swap = procKilobytes("/proc/meminfo", "SwapFree");
     if (available)
-        KeepLeast(left, *available + swap.value_or(0));
-    if (const auto group = ControlGroupLeft())
-        KeepLeast(left, *group);
+        keepLeast(left, *available + swap.value_or(0));
+    if (const auto group = controlGroupLeft())
+        keepLeast(left, *group);
 #endif
     return left;
 }
 
-QString BatchTooLargeText(std::optional<std::uint64_t> needed, std::optional<std::uint64_t> left) {
+QString batchTooLargeText(std::optional<std::uint64_t> needed, std::optional<std::uint64_t> left) {
     QString text = QStringLiteral("Не хватает памяти на столько паролей");
     if (needed && left) {
         const auto mb = [](std::uint64_t bytes) {

@@ -16,15 +16,15 @@ namespace korvel {
 // (2, with its blocks) and what the area builds on the way, measured at 5.6 to 6.3 bytes a
 // character and about 160 bytes a line (tests/ui/mainwindow/BatchMemoryProbe.cpp prints it), with
 // a quarter more for safety and as much again, up to 32 MB, for the window to go on working.
-std::uint64_t BatchBytesNeeded(std::int32_t lines, std::int32_t characters);
+std::uint64_t batchBytesNeeded(std::int32_t lines, std::int32_t characters);
 
 // What the process may still take, in bytes: the least of what its address-space limit
 // (RLIMIT_AS) leaves, the memory the system has available (MemAvailable and free swap) and what
 // its control group's limit leaves; nothing when none of them can be told.
-std::optional<std::uint64_t> MemoryLeftToTake();
+std::optional<std::uint64_t> memoryLeftToTake();
 
 // The message for a batch that does not fit, in the program's words; the sizes when known.
-QString BatchTooLargeText(std::optional<std::uint64_t> needed = std::nullopt,
+QString batchTooLargeText(std::optional<std::uint64_t> needed = std::nullopt,
                           std::optional<std::uint64_t> left = std::nullopt);
 
 } // namespace korvel

@@ -22,7 +22,7 @@ namespace korvel {
 
 namespace {
 
-bool IsCountCharacter(QChar c) {
+bool isCountCharacter(QChar c) {
     return c == u'+' || c == u'-' || (c >= u'0' && c <= u'9');
 }
 
@@ -43,36 +43,36 @@ CountField::CountField(QWidget* parent) : QLineEdit(parent), button_(new CountFi
     setToolTip(QStringLiteral("Введи число от 1 до 1024"));
     setToolTipDuration(2500);
 
-    connect(button_, &CountFieldButton::Pressed, this, &CountField::TakeFocusFromButton);
-    connect(button_, &CountFieldButton::Step, this, &CountField::Step);
-    SetValue(kMinValue);
-    PlaceButton();
+    connect(button_, &CountFieldButton::pressed, this, &CountField::takeFocusFromButton);
+    connect(button_, &CountFieldButton::step, this, &CountField::step);
+    setValue(kMinValue);
+    placeButton();
 }
 
-std::int32_t CountField::Value() const {
-    return CountTextValue(text());
+std::int32_t CountField::value() const {
+    return countTextValue(text());
 }
 
-void CountField::SetValue(std::int32_t value) {
+void CountField::setValue(std::int32_t value) {
     setText(QString::number(std::clamp(value, kMinValue, kMaxValue)));
 }
 
-void CountField::StepUp() {
-    Step(1);
+void CountField::stepUp() {
+    step(1);
 }
 
-void CountField::StepDown() {
-    Step(-1);
+void CountField::stepDown() {
+    step(-1);
 }
 
-void CountField::Step(int direction) {
+void CountField::step(int direction) {
     // In 64 bits, so a text at the edge of the 32-bit range cannot wrap round.
-    const std::int64_t next = std::int64_t{Value()} + direction;
-    SetValue(static_cast<std::int32_t>(
+    const std::int64_t next = std::int64_t{value()} + direction;
+    setValue(static_cast<std::int32_t>(
         std::clamp<std::int64_t>(next, std::int64_t{kMinValue}, std::int64_t{kMaxValue})));
 }
 
-void CountField::TakeFocusFromButton() {
+void CountField::takeFocusFromButton() {
     // A mouse reason, so that the control that had the focus is left and fixes up its own text.
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
@@ -87,20 +87,20 @@ void CountField::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     case Qt::Key_Up:
-        StepUp();
+        stepUp();
         event->accept();
         return;
     case Qt::Key_Down:
-        StepDown();
+        stepDown();
         event->accept();
         return;
     default:
         break;
     }
-    if (CarriesTypedText(*event)) {
+    if (carriesTypedText(*event)) {
         const QString typed = event->text();
-        if (!std::all_of(typed.begin(), typed.end(), IsCountCharacter)) {
-            Beep();
+        if (!std::all_of(typed.begin(), typed.end(), isCountCharacter)) {
+            beep();
             event->accept();
             return;
         }
@@ -116,7 +116,7 @@ void CountField::mousePressEvent(QMouseEvent* event) {
 
 void CountField::contextMenuEvent(QContextMenuEvent* event) {
     // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
-    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+    popUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
                   [this] { return selectedText(); });
 }
 
@@ -129,9 +129,9 @@ void CountField::focusOutEvent(QFocusEvent* event) {
     case Qt::ShortcutFocusReason: {
         // The focus moved on inside the window. A number in range keeps its text as typed
         // ("+5", "007"); only one out of range is replaced.
-        const std::int32_t value = Value();
-        if (value < kMinValue || value > kMaxValue)
-            SetValue(value);
+        const std::int32_t typed = value();
+        if (typed < kMinValue || typed > kMaxValue)
+            setValue(typed);
         break;
     }
     default:
@@ -143,10 +143,10 @@ void CountField::focusOutEvent(QFocusEvent* event) {
 
 void CountField::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
-    PlaceButton();
+    placeButton();
 }
 
-void CountField::PlaceButton() {
+void CountField::placeButton() {
     QStyleOptionFrame option;
     initStyleOption(&option);
     const int frame =

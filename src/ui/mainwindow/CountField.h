@@ -24,13 +24,13 @@ public:
 
     // The text read as an integer (see korvel::ParseInteger); a text that holds no number reads
     // as kMinValue. Not clamped: "0", "-5" and "9999" come back as they are.
-    std::int32_t Value() const;
+    std::int32_t value() const;
     // Clamps to kMinValue..kMaxValue and shows the number in decimal.
-    void SetValue(std::int32_t value);
-    void StepUp();
-    void StepDown();
+    void setValue(std::int32_t value);
+    void stepUp();
+    void stepDown();
 
-    CountFieldButton* SpinButton() const { return button_; }
+    CountFieldButton* spinButton() const { return button_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,9 +40,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Step(int direction);
-    void TakeFocusFromButton();
-    void PlaceButton();
+    void step(int direction);
+    void takeFocusFromButton();
+    void placeButton();
 
     CountFieldButton* button_;
 };

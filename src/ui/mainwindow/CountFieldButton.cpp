@@ -1,6 +1,6 @@
 #include "ui/mainwindow/CountFieldButton.h"
 
-#include "ui/desktop/KorvelAccessibility.h"
+#include "ui/desktop/Accessibility.h"
 #include "ui/mainwindow/QtStepTimer.h"
 
 #include <QMouseEvent>
@@ -15,22 +15,22 @@ namespace korvel {
 
 CountFieldButton::CountFieldButton(QWidget* parent) : QWidget(parent) {
     // A screen reader hears a button with the increase and decrease actions.
-    InstallKorvelAccessibility();
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     // The field's I-beam would suggest the button takes text.
     setCursor(Qt::ArrowCursor);
     // A right click here is no edit of the text, so the field's menu is not offered either.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    SetRepeatTimer(std::make_unique<QtStepTimer>());
+    setRepeatTimer(std::make_unique<QtStepTimer>());
 }
 
-void CountFieldButton::SetRepeatTimer(std::unique_ptr<StepTimer> timer) {
-    StopRepeat();
+void CountFieldButton::setRepeatTimer(std::unique_ptr<StepTimer> timer) {
+    stopRepeat();
     repeat_ = std::move(timer);
-    repeat_->OnTick([this] { Repeat(); });
+    repeat_->onTick([this] { repeat(); });
 }
 
-CountFieldButton::Half CountFieldButton::HalfAt(QPoint point) const {
+CountFieldButton::Half CountFieldButton::halfAt(QPoint point) const {
     const int w = width();
     const int h = height();
     if (!rect().contains(point))
@@ -40,11 +40,11 @@ CountFieldButton::Half CountFieldButton::HalfAt(QPoint point) const {
     return lhs < 2LL * w * h ? Half::Up : Half::Down;
 }
 
-QPolygon CountFieldButton::UpHalf() const {
+QPolygon CountFieldButton::upHalf() const {
     return QPolygon({QPoint(0, 0), QPoint(width(), 0), QPoint(0, height())});
 }
 
-QPolygon CountFieldButton::DownHalf() const {
+QPolygon CountFieldButton::downHalf() const {
     return QPolygon({QPoint(width(), 0), QPoint(width(), height()), QPoint(0, height())});
 }
 
@@ -55,7 +55,7 @@ void CountFieldButton::paintEvent(QPaintEvent*) {
     if (held_ != Half::None && pointerOnHeld_) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().mid());
-        painter.drawPolygon(held_ == Half::Up ? UpHalf() : DownHalf());
+        painter.drawPolygon(held_ == Half::Up ? upHalf() : downHalf());
     }
     qDrawShadePanel(&painter, area, palette(), false, 1);
     painter.setPen(palette().color(QPalette::Dark));
@@ -63,11 +63,11 @@ void CountFieldButton::paintEvent(QPaintEvent*) {
 
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal size = std::max<qreal>(2.0, std::min(width(), height()) / 5.5);
-    DrawArrow(painter, QPointF(width() / 3.0, height() / 3.0), size, true);
-    DrawArrow(painter, QPointF(width() * 2.0 / 3.0, height() * 2.0 / 3.0), size, false);
+    drawArrow(painter, QPointF(width() / 3.0, height() / 3.0), size, true);
+    drawArrow(painter, QPointF(width() * 2.0 / 3.0, height() * 2.0 / 3.0), size, false);
 }
 
-void CountFieldButton::DrawArrow(QPainter& painter, QPointF centre, qreal size, bool up) const {
+void CountFieldButton::drawArrow(QPainter& painter, QPointF centre, qreal size, bool up) const {
     const qreal tip = up ? -size : size;
     const QPointF points[] = {
         centre + QPointF(0, tip * 0.7),
@@ -83,22 +83,22 @@ void CountFieldButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton || held_ != Half::None)
         return;
-    const Half half = HalfAt(event->position().toPoint());
+    const Half half = halfAt(event->position().toPoint());
     if (half == Half::None)
         return;
     held_ = half;
     pointerOnHeld_ = true;
     update();
-    emit Pressed();
-    emit Step(half == Half::Up ? 1 : -1);
-    repeat_->Start(kFirstRepeatMs);
+    emit pressed();
+    emit step(half == Half::Up ? 1 : -1);
+    repeat_->start(kFirstRepeatMs);
 }
 
 void CountFieldButton::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (held_ == Half::None)
         return;
-    const bool onHeld = HalfAt(event->position().toPoint()) == held_;
+    const bool onHeld = halfAt(event->position().toPoint()) == held_;
     if (onHeld != pointerOnHeld_) {
         pointerOnHeld_ = onHeld;
         update();
@@ -108,32 +108,32 @@ void CountFieldButton::mouseMoveEvent(QMouseEvent* event) {
 void CountFieldButton::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        StopRepeat();
+        stopRepeat();
 }
 
 // A hidden or disabled button gets no release, so the repeat would never end.
 void CountFieldButton::hideEvent(QHideEvent* event) {
-    StopRepeat();
+    stopRepeat();
     QWidget::hideEvent(event);
 }
 
 void CountFieldButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
-        StopRepeat();
+        stopRepeat();
     QWidget::changeEvent(event);
 }
 
-void CountFieldButton::Repeat() {
-    if (repeat_->Interval() != kRepeatMs)
-        repeat_->Start(kRepeatMs);
+void CountFieldButton::repeat() {
+    if (repeat_->interval() != kRepeatMs)
+        repeat_->start(kRepeatMs);
     // Off the half first pressed the timer keeps running, so moving back resumes the steps.
     if (pointerOnHeld_)
-        emit Step(held_ == Half::Up ? 1 : -1);
+        emit step(held_ == Half::Up ? 1 : -1);
 }
 
-void CountFieldButton::StopRepeat() {
+void CountFieldButton::stopRepeat() {
     if (repeat_)
-        repeat_->Stop();
+        repeat_->stop();
     if (held_ != Half::None) {
         held_ = Half::None;
         update();

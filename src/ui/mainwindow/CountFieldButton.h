@@ -25,22 +25,22 @@ public:
     explicit CountFieldButton(QWidget* parent);
 
     // The half a point in the button's own coordinates lies on; None outside the button.
-    Half HalfAt(QPoint point) const;
-    QPolygon UpHalf() const;
-    QPolygon DownHalf() const;
+    Half halfAt(QPoint point) const;
+    QPolygon upHalf() const;
+    QPolygon downHalf() const;
 
     // The half held down by the left mouse button, or None.
-    Half HeldHalf() const { return held_; }
+    Half heldHalf() const { return held_; }
     // Ticks of this timer make the repeat steps; exposed so tests can see it run and stop.
-    const StepTimer& RepeatTimer() const { return *repeat_; }
+    const StepTimer& repeatTimer() const { return *repeat_; }
     // Replaces the timer, which starts stopped: tests give one they move on by hand.
-    void SetRepeatTimer(std::unique_ptr<StepTimer> timer);
+    void setRepeatTimer(std::unique_ptr<StepTimer> timer);
 
 signals:
     // A left press, sent before its first step so the field can take the focus first.
-    void Pressed();
+    void pressed();
     // +1 for up, -1 for down.
-    void Step(int direction);
+    void step(int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,9 +51,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Repeat();
-    void StopRepeat();
-    void DrawArrow(QPainter& painter, QPointF centre, qreal size, bool up) const;
+    void repeat();
+    void stopRepeat();
+    void drawArrow(QPainter& painter, QPointF centre, qreal size, bool up) const;
 
     std::unique_ptr<StepTimer> repeat_;
     Half held_ = Half::None;

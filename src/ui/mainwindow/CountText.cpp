@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-std::int32_t CountTextValue(QStringView text) {
+std::int32_t countTextValue(QStringView text) {
     constexpr std::int32_t kNone = 1;
     // The reading rule works on code-page bytes.
     std::string bytes;
@@ -16,7 +16,7 @@ std::int32_t CountTextValue(QStringView text) {
             return kNone;
         bytes.push_back(static_cast<char>(c.unicode()));
     }
-    return korvel::ParseInteger(bytes).value_or(kNone);
+    return korvel::parseInteger(bytes).value_or(kNone);
 }
 
 } // namespace korvel

@@ -10,6 +10,6 @@ namespace korvel {
 // holds none. A character beyond ASCII can be no part of a number in either encoding, so such a
 // text holds none. The pure part of CountField::Value, so the fuzz target reaches it without a
 // window.
-std::int32_t CountTextValue(QStringView text);
+std::int32_t countTextValue(QStringView text);
 
 } // namespace korvel

@@ -25,15 +25,15 @@ inline constexpr std::array<GroupBoxText, kCharacterGroupCount> kGroupBoxTexts{{
     {CharacterGroup::RussianUpper, "russianUpper", u"рус прописные буквы  ( А - Я )"},
 }};
 
-constexpr const GroupBoxText& GroupBoxTextOf(CharacterGroup group) {
-    return kGroupBoxTexts[IndexOf(group)];
+constexpr const GroupBoxText& groupBoxTextOf(CharacterGroup group) {
+    return kGroupBoxTexts[indexOf(group)];
 }
 
 // A row missing or out of place would give a box another group's name and caption (a missing
 // row is left as a Digits row with no text).
 static_assert([] {
     for (std::size_t i = 0; i < kCharacterGroupCount; ++i)
-        if (IndexOf(kGroupBoxTexts[i].group) != i || kGroupBoxTexts[i].id.empty() ||
+        if (indexOf(kGroupBoxTexts[i].group) != i || kGroupBoxTexts[i].id.empty() ||
             kGroupBoxTexts[i].caption.empty())
             return false;
     return true;

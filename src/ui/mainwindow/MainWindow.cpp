@@ -14,8 +14,8 @@
 #include "ui/desktop/SessionEnd.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/helpwindow/HelpWindow.h"
-#include "ui/look/KorvelFonts.h"
-#include "ui/look/KorvelPalette.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/Palette.h"
 #include "ui/mainwindow/BatchMemory.h"
 #include "ui/mainwindow/CheckBox.h"
 #include "ui/mainwindow/CountField.h"
@@ -57,11 +57,11 @@ const QColor kNavy(0, 0, 128);
 
 // The batch's bytes as the output area shows them: one UTF-16 unit per byte, the CR LF between
 // passwords turned into the single line break the text area keeps.
-QString DisplayText(std::string_view batch) {
+QString displayText(std::string_view batch) {
     QString text(static_cast<qsizetype>(batch.size()), Qt::Uninitialized);
     auto* units = reinterpret_cast<char16_t*>(text.data());
     const std::size_t kept =
-        korvel::DecodeCp1251Lines(batch, std::span<char16_t>(units, batch.size()));
+        korvel::decodeCp1251Lines(batch, std::span<char16_t>(units, batch.size()));
     text.truncate(static_cast<qsizetype>(kept));
     return text;
 }
@@ -78,22 +78,22 @@ public:
 // Creates a control in its parent, names it (the tests, the end-to-end scripts and the
 // accessibility checks find it by that name) and puts it where the fixed layout has it.
 template <typename Control, typename... Args>
-Control* Place(QWidget* parent, const QString& name, const QRect& place, Args&&... args) {
+Control* place(QWidget* parent, const QString& name, const QRect& place, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
     control->setGeometry(place);
     return control;
 }
 
-QString Text(std::u16string_view text) {
+QString qtText(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString Latin1(std::string_view text) {
+QString latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsEnterKey(int key) {
+bool isEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
@@ -107,11 +107,11 @@ MainWindow::MainWindow(std::filesystem::path settingsPath, std::unique_ptr<Rando
       settings_(std::move(settingsPath), ownership), source_(std::move(source)) {
     if (!source_)
         source_ = std::make_unique<SecureRandom>();
-    CreateControls();
-    SetUpControls();
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkActiveButton(); });
+    createControls();
+    setUpControls();
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { markActiveButton(); });
     // A failure while loading is reported, and the window is still created and used.
-    Guarded([this] { LoadSavedChoices(); });
+    guarded([this] { loadSavedChoices(); });
 }
 
 MainWindow::~MainWindow() {
@@ -119,40 +119,40 @@ MainWindow::~MainWindow() {
     disconnect(focusWatch_);
 }
 
-void MainWindow::SetHelpWindow(HelpWindow* help) {
+void MainWindow::setHelpWindow(HelpWindow* help) {
     help_ = help;
 }
 
-HelpWindow* MainWindow::Help() const {
+HelpWindow* MainWindow::help() const {
     return help_;
 }
 
-void MainWindow::CreateControls() {
+void MainWindow::createControls() {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(ApplicationTitle());
-    setPalette(KorvelPalette());
-    setFont(SansFont(11));
+    setWindowTitle(applicationTitle());
+    setPalette(korvelPalette());
+    setFont(sansFont(11));
     resize(kClientSize);
-    KeepClientSize(*this, kClientSize);
+    keepClientSize(*this, kClientSize);
 
     // In the order of creation, so that where siblings overlap the later one lies above. The tab
     // order is TabCycle's.
-    outputArea_ = Place<OutputArea>(this, QStringLiteral("outputArea"), {16, 200, 360, 166});
-    saveGroup_ = Place<QGroupBox>(this, QStringLiteral("saveGroup"), {16, 154, 360, 32}, QString());
-    saveBox_ = Place<CheckBox>(saveGroup_, QStringLiteral("saveBox"), {12, 10, 280, 17},
+    outputArea_ = place<OutputArea>(this, QStringLiteral("outputArea"), {16, 200, 360, 166});
+    saveGroup_ = place<QGroupBox>(this, QStringLiteral("saveGroup"), {16, 154, 360, 32}, QString());
+    saveBox_ = place<CheckBox>(saveGroup_, QStringLiteral("saveBox"), {12, 10, 280, 17},
                                QStringLiteral("Сохранять настройки при выходе из программы"));
-    closeButton_ = Place<QPushButton>(this, QStringLiteral("closeButton"), {268, 376, 108, 25},
+    closeButton_ = place<QPushButton>(this, QStringLiteral("closeButton"), {268, 376, 108, 25},
                                       QStringLiteral("Закрыть"));
-    charactersGroup_ = Place<QGroupBox>(this, QStringLiteral("charactersGroup"), {16, 16, 360, 145},
+    charactersGroup_ = place<QGroupBox>(this, QStringLiteral("charactersGroup"), {16, 16, 360, 145},
                                         QStringLiteral("Символы пароля"));
     // A group's box takes its name and caption from the window's group table, and lies on the
     // group's row.
     const auto placeGroupBox = [this](CharacterGroup group) {
-        const GroupBoxText& text = GroupBoxTextOf(group);
-        const int row = static_cast<int>(IndexOf(group));
-        groupBoxes_[IndexOf(group)] =
-            Place<CheckBox>(charactersGroup_, Latin1(text.id) + QStringLiteral("Box"),
-                            {12, 16 + 16 * row, 177, 17}, Text(text.caption));
+        const GroupBoxText& text = groupBoxTextOf(group);
+        const int row = static_cast<int>(indexOf(group));
+        groupBoxes_[indexOf(group)] =
+            place<CheckBox>(charactersGroup_, latin1(text.id) + QStringLiteral("Box"),
+                            {12, 16 + 16 * row, 177, 17}, qtText(text.caption));
     };
     // The digits' box after the Latin lowercase one: it owns the pixel row they share.
     placeGroupBox(CharacterGroup::LatinLower);
@@ -160,28 +160,28 @@ void MainWindow::CreateControls() {
     placeGroupBox(CharacterGroup::LatinUpper);
     placeGroupBox(CharacterGroup::RussianLower);
     placeGroupBox(CharacterGroup::RussianUpper);
-    otherField_ = Place<OtherSymbolsField>(charactersGroup_, QStringLiteral("otherField"),
+    otherField_ = place<OtherSymbolsField>(charactersGroup_, QStringLiteral("otherField"),
                                            {12, 116, 332, 20});
-    otherBox_ = Place<CheckBox>(charactersGroup_, QStringLiteral("otherBox"), {12, 96, 177, 17},
+    otherBox_ = place<CheckBox>(charactersGroup_, QStringLiteral("otherBox"), {12, 96, 177, 17},
                                 QStringLiteral("другие символы:"));
-    countsGroup_ = Place<QGroupBox>(charactersGroup_, QStringLiteral("countsGroup"),
+    countsGroup_ = place<QGroupBox>(charactersGroup_, QStringLiteral("countsGroup"),
                                     {194, 0, 166, 108}, QStringLiteral("Количество"));
-    lengthLabel_ = Place<QLabel>(countsGroup_, QStringLiteral("lengthLabel"), {12, 20, 68, 40},
+    lengthLabel_ = place<QLabel>(countsGroup_, QStringLiteral("lengthLabel"), {12, 20, 68, 40},
                                  QStringLiteral("количество \nсимволов \nв пароле"));
-    countLabel_ = Place<QLabel>(countsGroup_, QStringLiteral("countLabel"), {12, 70, 68, 28},
+    countLabel_ = place<QLabel>(countsGroup_, QStringLiteral("countLabel"), {12, 70, 68, 28},
                                 QStringLiteral("количество \nпаролей"));
     // The count fields lie in the window itself, over the counts' box.
-    countField_ = Place<CountField>(this, QStringLiteral("countField"), {305, 91, 56, 20});
-    helpButton_ = Place<QPushButton>(this, QStringLiteral("helpButton"), {152, 376, 108, 25},
+    countField_ = place<CountField>(this, QStringLiteral("countField"), {305, 91, 56, 20});
+    helpButton_ = place<QPushButton>(this, QStringLiteral("helpButton"), {152, 376, 108, 25},
                                      QStringLiteral("Помощь"));
-    generateButton_ = Place<QPushButton>(this, QStringLiteral("generateButton"), {16, 376, 128, 25},
+    generateButton_ = place<QPushButton>(this, QStringLiteral("generateButton"), {16, 376, 128, 25},
                                          QStringLiteral("Генерировать"));
-    lengthField_ = Place<CountField>(this, QStringLiteral("lengthField"), {305, 48, 56, 20});
+    lengthField_ = place<CountField>(this, QStringLiteral("lengthField"), {305, 48, 56, 20});
 }
 
-void MainWindow::SetUpControls() {
-    outputArea_->setFont(MonoFont(13));
-    otherField_->setFont(MonoFont(13));
+void MainWindow::setUpControls() {
+    outputArea_->setFont(monoFont(13));
+    otherField_->setFont(monoFont(13));
     for (QLabel* label : {lengthLabel_, countLabel_})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QCheckBox* box : findChildren<QCheckBox*>())
@@ -189,7 +189,7 @@ void MainWindow::SetUpControls() {
     for (QGroupBox* group : {charactersGroup_, countsGroup_, saveGroup_})
         group->installEventFilter(this);
     for (QPushButton* button : {closeButton_, helpButton_, generateButton_}) {
-        button->setFont(SansFont(13, true));
+        button->setFont(sansFont(13, true));
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, kNavy);
         button->setPalette(palette);
@@ -227,58 +227,58 @@ void MainWindow::SetUpControls() {
 
     // Start states.
     for (const CharacterGroupInfo& info : kCharacterGroups)
-        GroupBox(info.group)->setChecked(info.onAtFirstStart);
-    otherField_->SetBytes(std::string_view(kDefaultOther, sizeof kDefaultOther - 1));
+        groupBox(info.group)->setChecked(info.onAtFirstStart);
+    otherField_->setBytes(std::string_view(kDefaultOther, sizeof kDefaultOther - 1));
     otherField_->setEnabled(false);
-    lengthField_->SetValue(5);
-    countField_->SetValue(10);
+    lengthField_->setValue(5);
+    countField_->setValue(10);
 
-    const auto tabCycle = TabCycle();
-    for (std::size_t i = 1; i < tabCycle.size(); ++i)
-        setTabOrder(tabCycle[i - 1], tabCycle[i]);
+    const auto cycle = tabCycle();
+    for (std::size_t i = 1; i < cycle.size(); ++i)
+        setTabOrder(cycle[i - 1], cycle[i]);
     // The first tab stop has the focus when the window first becomes active.
-    tabCycle.front()->setFocus(Qt::OtherFocusReason);
+    cycle.front()->setFocus(Qt::OtherFocusReason);
 
     connect(otherBox_, &QCheckBox::toggled, this,
-            [this] { Guarded([this] { UpdateOtherField(); }); });
+            [this] { guarded([this] { updateOtherField(); }); });
     connect(generateButton_, &QPushButton::clicked, this,
-            [this] { Guarded([this] { Generate(); }); });
-    connect(helpButton_, &QPushButton::clicked, this, [this] { Guarded([this] { ShowHelp(); }); });
-    connect(closeButton_, &QPushButton::clicked, this, [this] { Guarded([this] { close(); }); });
-    MarkActiveButton();
+            [this] { guarded([this] { generate(); }); });
+    connect(helpButton_, &QPushButton::clicked, this, [this] { guarded([this] { showHelp(); }); });
+    connect(closeButton_, &QPushButton::clicked, this, [this] { guarded([this] { close(); }); });
+    markActiveButton();
 }
 
-void MainWindow::LoadSavedChoices() {
+void MainWindow::loadSavedChoices() {
     outputArea_->clear();
-    LoadSettings(settings_, *this);
+    loadSettings(settings_, *this);
 }
 
-void MainWindow::UpdateOtherField() {
+void MainWindow::updateOtherField() {
     otherField_->setEnabled(otherBox_->isChecked());
 }
 
-void MainWindow::Generate() {
+void MainWindow::generate() {
     Options options;
     for (const CharacterGroupInfo& info : kCharacterGroups)
-        options.Set(info.group, GroupBox(info.group)->isChecked());
+        options.set(info.group, groupBox(info.group)->isChecked());
     options.useOther = otherBox_->isChecked();
     if (options.useOther)
-        options.otherSymbols = otherField_->Bytes();
-    const std::string pool = BuildPool(options);
+        options.otherSymbols = otherField_->bytes();
+    const std::string pool = buildPool(options);
     if (pool.empty()) {
-        ShowMessage(nullptr, QStringLiteral("Выбери символы пароля!"), QMessageBox::NoIcon);
+        showMessage(nullptr, QStringLiteral("Выбери символы пароля!"), QMessageBox::NoIcon);
         return;
     }
     // Read only now, and unclamped: a field that still has the focus hands over what it holds.
-    options.passwordCount = countField_->Value();
-    options.passwordLength = lengthField_->Value();
+    options.passwordCount = countField_->value();
+    options.passwordLength = lengthField_->value();
 
     // A batch too large for the memory left is refused before anything is replaced: the output
     // area and its passwords stay as they were.
-    const std::uint64_t needed = BatchBytesNeeded(options.passwordCount, options.passwordLength);
-    const std::optional<std::uint64_t> left = MemoryLeftToTake();
+    const std::uint64_t needed = batchBytesNeeded(options.passwordCount, options.passwordLength);
+    const std::optional<std::uint64_t> left = memoryLeftToTake();
     if (left && needed > *left) {
-        ShowMessage(nullptr, BatchTooLargeText(needed, left), QMessageBox::NoIcon);
+        showMessage(nullptr, batchTooLargeText(needed, left), QMessageBox::NoIcon);
         return;
     }
     QString text;
@@ -287,61 +287,61 @@ void MainWindow::Generate() {
         const BusyCursor busy;
         std::string batch;
         try {
-            batch = GenerateBatch(options, pool, *source_);
-            LockSecret(batch.data(), batch.size());
-            text = DisplayText(batch);
-            LockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+            batch = generateBatch(options, pool, *source_);
+            lockSecret(batch.data(), batch.size());
+            text = displayText(batch);
+            lockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
             made = true;
         } catch (const std::bad_alloc&) {
             // The estimate was short: still nothing has been replaced.
         }
-        UnlockSecret(batch.data(), batch.size());
+        unlockSecret(batch.data(), batch.size());
     }
     if (!made) {
-        ShowMessage(nullptr, BatchTooLargeText(), QMessageBox::NoIcon);
+        showMessage(nullptr, batchTooLargeText(), QMessageBox::NoIcon);
         return;
     }
     const BusyCursor busy;
-    outputArea_->ShowBatch(text);
+    outputArea_->showBatch(text);
     // The output area keeps its own copy; this one is wiped unless it is that copy.
     if (text.isDetached())
-        UnlockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+        unlockSecret(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
     outputArea_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::ShowHelp() {
+void MainWindow::showHelp() {
     if (help_)
-        help_->ShowAndRaise();
+        help_->showAndRaise();
 }
 
-void MainWindow::SaveChoices() {
+void MainWindow::saveChoices() {
     // The per-user settings folder comes into being with the first save.
     if (saveBox_->isChecked())
-        PrepareSettingsFolder(settings_.Path());
-    SaveSettings(settings_, *this);
+        prepareSettingsFolder(settings_.path());
+    saveSettings(settings_, *this);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     // Started maximised, the window fills the screen around its controls.
     if (event->type() == QEvent::WindowStateChange)
-        KeepClientSize(*this, kClientSize);
+        keepClientSize(*this, kClientSize);
     QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A desktop session that ends (log-off, shut-down) closes the window on its way out: the
     // program then ends without the closing step, and nothing is saved, whatever the save box says.
-    if (!SessionEnding() && !Guarded([this] { SaveChoices(); })) {
+    if (!sessionEnding() && !guarded([this] { saveChoices(); })) {
         // The save failed and was reported: the window stays open with everything as it was.
         event->ignore();
         return;
     }
     event->accept();
-    emit Closed();
+    emit closed();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (DialogKey(*event))
+    if (dialogKey(*event))
         return;
     QWidget::keyPressEvent(event);
 }
@@ -355,35 +355,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // click itself on it even with Shift held. Under some desktops' platform themes (GNOME's,
     // gtk3's) Return and Enter also press a focused check box, and a group box takes them when a
     // control inside passes them on.
-    if (IsEnterKey(key.key())) {
+    if (isEnterKey(key.key())) {
         if (press)
-            DialogKey(key);
+            dialogKey(key);
         return true;
     }
-    if (press && qobject_cast<QPushButton*>(watched) && DialogKey(key))
+    if (press && qobject_cast<QPushButton*>(watched) && dialogKey(key))
         return true;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (press && widget && !qobject_cast<QGroupBox*>(watched) && ArrowNavigation(widget, key))
+    if (press && widget && !qobject_cast<QGroupBox*>(watched) && arrowNavigation(widget, key))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-bool MainWindow::DialogKey(const QKeyEvent& key) {
-    const bool enter = IsEnterKey(key.key());
+bool MainWindow::dialogKey(const QKeyEvent& key) {
+    const bool enter = isEnterKey(key.key());
     if (!enter && key.key() != Qt::Key_Escape)
         return false;
     // Keypad Enter carries the keypad modifier; only Shift, Ctrl and Alt stop a button.
     if (key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
     // Every button answers Escape; the first of them in the window's child list is Close.
-    QPushButton* button = enter ? ActiveButton() : closeButton_;
+    QPushButton* button = enter ? activeButton() : closeButton_;
     if (!button->isEnabled() || !button->isVisibleTo(this))
         return false;
     button->click();
     return true;
 }
 
-QPushButton* MainWindow::ActiveButton() const {
+QPushButton* MainWindow::activeButton() const {
     QWidget* focus = focusWidget();
     for (QPushButton* button : {closeButton_, helpButton_, generateButton_})
         if (focus == button)
@@ -391,13 +391,13 @@ QPushButton* MainWindow::ActiveButton() const {
     return generateButton_;
 }
 
-void MainWindow::MarkActiveButton() {
-    QPushButton* active = ActiveButton();
+void MainWindow::markActiveButton() {
+    QPushButton* active = activeButton();
     for (QPushButton* button : {closeButton_, helpButton_, generateButton_})
         button->setDefault(button == active);
 }
 
-bool MainWindow::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
+bool MainWindow::arrowNavigation(QWidget* from, const QKeyEvent& key) {
     bool forward = false;
     switch (key.key()) {
     case Qt::Key_Left:
@@ -414,7 +414,7 @@ bool MainWindow::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
         return false;
     // The ring: the tab cycle restricted to the controls that share this one's parent.
     QList<QWidget*> ring;
-    for (QWidget* w : TabCycle())
+    for (QWidget* w : tabCycle())
         if (w == from ||
             (w->parentWidget() == from->parentWidget() && w->isEnabled() && w->isVisibleTo(this)))
             ring.append(w);
@@ -426,17 +426,17 @@ bool MainWindow::ArrowNavigation(QWidget* from, const QKeyEvent& key) {
     return true;
 }
 
-std::array<QWidget*, 14> MainWindow::TabCycle() const {
+std::array<QWidget*, 14> MainWindow::tabCycle() const {
     return {groupBoxes_[0], groupBoxes_[1],  groupBoxes_[2], groupBoxes_[3], groupBoxes_[4],
             otherBox_,      otherField_,     lengthField_,   countField_,    saveBox_,
             outputArea_,    generateButton_, helpButton_,    closeButton_};
 }
 
-QCheckBox* MainWindow::GroupBox(CharacterGroup group) const {
-    return groupBoxes_[IndexOf(group)];
+QCheckBox* MainWindow::groupBox(CharacterGroup group) const {
+    return groupBoxes_[indexOf(group)];
 }
 
-QCheckBox* MainWindow::Box(Flag flag) const {
+QCheckBox* MainWindow::box(Flag flag) const {
     switch (flag) {
     case Flag::UseOther:
         return otherBox_;
@@ -448,32 +448,32 @@ QCheckBox* MainWindow::Box(Flag flag) const {
     }
 }
 
-CountField* MainWindow::Field(Count count) const {
+CountField* MainWindow::field(Count count) const {
     return count == Count::PasswordLength ? lengthField_ : countField_;
 }
 
-bool MainWindow::Checked(Flag flag) const {
-    return Box(flag)->isChecked();
+bool MainWindow::checked(Flag flag) const {
+    return box(flag)->isChecked();
 }
 
-void MainWindow::SetChecked(Flag flag, bool checked) {
-    Box(flag)->setChecked(checked);
+void MainWindow::setChecked(Flag flag, bool checked) {
+    box(flag)->setChecked(checked);
 }
 
-std::string MainWindow::OtherText() const {
-    return otherField_->Bytes();
+std::string MainWindow::otherText() const {
+    return otherField_->bytes();
 }
 
-void MainWindow::SetOtherText(std::string_view text) {
-    otherField_->SetBytes(text);
+void MainWindow::setOtherText(std::string_view text) {
+    otherField_->setBytes(text);
 }
 
-std::int32_t MainWindow::CountValue(Count count) const {
-    return Field(count)->Value();
+std::int32_t MainWindow::countValue(Count count) const {
+    return field(count)->value();
 }
 
-void MainWindow::SetCountValue(Count count, std::int32_t value) {
-    Field(count)->SetValue(value);
+void MainWindow::setCountValue(Count count, std::int32_t value) {
+    field(count)->setValue(value);
 }
 
 } // namespace korvel

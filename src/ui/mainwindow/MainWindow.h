@@ -42,20 +42,20 @@ public:
 
     // The window the Help button shows (start-up makes it beside this one); until one is set,
     // Help does nothing.
-    void SetHelpWindow(HelpWindow* help);
-    HelpWindow* Help() const;
+    void setHelpWindow(HelpWindow* help);
+    HelpWindow* help() const;
 
     // OptionControls
-    bool Checked(Flag flag) const override;
-    void SetChecked(Flag flag, bool checked) override;
-    std::string OtherText() const override;
-    void SetOtherText(std::string_view text) override;
-    std::int32_t CountValue(Count count) const override;
-    void SetCountValue(Count count, std::int32_t value) override;
+    bool checked(Flag flag) const override;
+    void setChecked(Flag flag, bool checked) override;
+    std::string otherText() const override;
+    void setOtherText(std::string_view text) override;
+    std::int32_t countValue(Count count) const override;
+    void setCountValue(Count count, std::int32_t value) override;
 
 signals:
     // The closing step has completed and the window has closed: the program may end.
-    void Closed();
+    void closed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,25 +64,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
-    void SetUpControls();
-    void LoadSavedChoices();
-    void UpdateOtherField();
-    void Generate();
-    void ShowHelp();
-    void SaveChoices();
+    void createControls();
+    void setUpControls();
+    void loadSavedChoices();
+    void updateOtherField();
+    void generate();
+    void showHelp();
+    void saveChoices();
 
     // Enter and Escape as the window's dialog keys; true when a button took the key.
-    bool DialogKey(const QKeyEvent& key);
+    bool dialogKey(const QKeyEvent& key);
     // Left/Up and Right/Down among the focusable controls of the same parent, wrapping around.
-    bool ArrowNavigation(QWidget* from, const QKeyEvent& key);
+    bool arrowNavigation(QWidget* from, const QKeyEvent& key);
     // The focused button carries the default frame; with the focus elsewhere, Generate does.
-    void MarkActiveButton();
-    QPushButton* ActiveButton() const;
-    std::array<QWidget*, 14> TabCycle() const;
-    QCheckBox* Box(Flag flag) const;
-    QCheckBox* GroupBox(CharacterGroup group) const;
-    CountField* Field(Count count) const;
+    void markActiveButton();
+    QPushButton* activeButton() const;
+    std::array<QWidget*, 14> tabCycle() const;
+    QCheckBox* box(Flag flag) const;
+    QCheckBox* groupBox(CharacterGroup group) const;
+    CountField* field(Count count) const;
 
     // The controls, each created where it is placed (CreateControls). The tests and the
     // end-to-end scripts find them by their object names, which are these names without the "_".

@@ -28,22 +28,22 @@ OtherSymbolsField::OtherSymbolsField(QWidget* parent)
     colours.setColor(QPalette::Text, Qt::black);
     colours.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
     setPalette(colours);
-    connect(this, &QLineEdit::textChanged, validator_, &OtherSymbolsValidator::SetPreviousText);
+    connect(this, &QLineEdit::textChanged, validator_, &OtherSymbolsValidator::setPreviousText);
     setValidator(validator_);
 }
 
-void OtherSymbolsField::SetBytes(std::string_view cp1251) {
+void OtherSymbolsField::setBytes(std::string_view cp1251) {
     std::string shown(cp1251);
-    std::erase_if(shown, [](char byte) { return !korvel::IsPasswordByte(byte); });
+    std::erase_if(shown, [](char byte) { return !korvel::isPasswordByte(byte); });
     // The validator would take the whole text for new: it stands aside.
     setValidator(nullptr);
-    setText(QString::fromStdU16String(korvel::DecodeCp1251(shown)));
+    setText(QString::fromStdU16String(korvel::decodeCp1251(shown)));
     setValidator(validator_);
     loaded_ = std::string(cp1251);
     loadedShown_ = text();
 }
 
-std::string OtherSymbolsField::Bytes() const {
+std::string OtherSymbolsField::bytes() const {
     const QString current = text();
     // Unchanged, or edited back to what was loaded (undo): the file's bytes stay as they were.
     if (current == loadedShown_)
@@ -51,7 +51,7 @@ std::string OtherSymbolsField::Bytes() const {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(current.size()));
     for (const QChar c : current)
-        bytes.push_back(korvel::EncodeCp1251Char(c.unicode()).value_or('?'));
+        bytes.push_back(korvel::encodeCp1251Char(c.unicode()).value_or('?'));
     return bytes;
 }
 
@@ -68,10 +68,10 @@ void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (CarriesTypedText(*event)) {
+    if (carriesTypedText(*event)) {
         const QString typed = event->text();
-        if (!std::all_of(typed.begin(), typed.end(), OtherSymbolsValidator::CanHold)) {
-            Beep();
+        if (!std::all_of(typed.begin(), typed.end(), OtherSymbolsValidator::canHold)) {
+            beep();
             event->accept();
             return;
         }
@@ -81,7 +81,7 @@ void OtherSymbolsField::keyPressEvent(QKeyEvent* event) {
 
 void OtherSymbolsField::contextMenuEvent(QContextMenuEvent* event) {
     // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
-    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+    popUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
                   [this] { return selectedText(); });
 }
 

@@ -21,11 +21,11 @@ public:
     // Code-page-1251 bytes as loaded from the settings file. The field shows the password
     // characters among them (IsPasswordByte), which are what a pool takes of them: a control
     // byte of a file edited by hand, or 0x98, would show as a blank or a mark that is never drawn.
-    void SetBytes(std::string_view cp1251);
+    void setBytes(std::string_view cp1251);
     // The text as code-page-1251 bytes: while the field shows what was loaded, the loaded bytes
     // themselves, those it does not show included, so that a save gives the file back as it was.
     // Text that passed the filter has a byte for every character; anything else would become '?'.
-    std::string Bytes() const;
+    std::string bytes() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

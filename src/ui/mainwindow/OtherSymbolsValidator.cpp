@@ -9,9 +9,9 @@ namespace korvel {
 
 OtherSymbolsValidator::OtherSymbolsValidator(QObject* parent) : QValidator(parent) {}
 
-bool OtherSymbolsValidator::CanHold(QChar c) {
-    const std::optional<char> byte = korvel::EncodeCp1251Char(c.unicode());
-    return byte && korvel::IsPasswordByte(*byte);
+bool OtherSymbolsValidator::canHold(QChar c) {
+    const std::optional<char> byte = korvel::encodeCp1251Char(c.unicode());
+    return byte && korvel::isPasswordByte(*byte);
 }
 
 QValidator::State OtherSymbolsValidator::validate(QString& input, int& pos) const {
@@ -31,7 +31,7 @@ QValidator::State OtherSymbolsValidator::validate(QString& input, int& pos) cons
     kept.reserve(end - head);
     qsizetype droppedBeforeCursor = 0;
     for (qsizetype i = head; i < end; ++i) {
-        if (CanHold(input[i]))
+        if (canHold(input[i]))
             kept.append(input[i]);
         else if (i < pos)
             ++droppedBeforeCursor;

@@ -14,10 +14,10 @@ public:
     explicit OtherSymbolsValidator(QObject* parent = nullptr);
 
     // A character of code page 1251 whose byte may be a password character (IsPasswordByte).
-    static bool CanHold(QChar c);
+    static bool canHold(QChar c);
 
     // The text as it stood before the edit being validated; the field keeps this up to date.
-    void SetPreviousText(const QString& text) { previous_ = text; }
+    void setPreviousText(const QString& text) { previous_ = text; }
 
     State validate(QString& input, int& pos) const override;
 

@@ -31,7 +31,7 @@ namespace {
 
 // The no-break space is no blank here: it is a character of the code page that a password may
 // hold like any other.
-bool IsBlank(QChar c) {
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
@@ -50,11 +50,11 @@ OutputArea::OutputArea(QWidget* parent) : QPlainTextEdit(parent) {
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
-    SetCentred(true);
-    connect(document(), &QTextDocument::contentsChange, this, &OutputArea::NoteContentsChange);
+    setCentred(true);
+    connect(document(), &QTextDocument::contentsChange, this, &OutputArea::noteContentsChange);
 }
 
-void OutputArea::ShowBatch(const QString& text) {
+void OutputArea::showBatch(const QString& text) {
     // One set, never line by line: appending lines one at a time costs a hundred times more.
     setPlainText(text);
     setTextCursor(QTextCursor(document()));
@@ -62,7 +62,7 @@ void OutputArea::ShowBatch(const QString& text) {
     horizontalScrollBar()->setValue(0);
 }
 
-QString OutputArea::SelectedText() const {
+QString OutputArea::selectedText() const {
     QString text = textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
@@ -70,7 +70,7 @@ QString OutputArea::SelectedText() const {
 
 QMimeData* OutputArea::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    data->setText(SelectedText());
+    data->setText(selectedText());
     return data;
 }
 
@@ -84,12 +84,12 @@ void OutputArea::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const auto [start, end] = RunAround(CharacterAt(event->position().toPoint()));
+    const auto [start, end] = runAround(characterAt(event->position().toPoint()));
     if (start == end)
         return;
     heldRunStart_ = start;
     heldRunEnd_ = end;
-    Select(start, end);
+    select(start, end);
 }
 
 void OutputArea::mouseMoveEvent(QMouseEvent* event) {
@@ -98,11 +98,11 @@ void OutputArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     // Qt would go on from the word it picked, by its own words.
-    const auto [start, end] = RunAround(CharacterAt(event->position().toPoint()));
+    const auto [start, end] = runAround(characterAt(event->position().toPoint()));
     if (start < heldRunStart_)
-        Select(heldRunEnd_, start);
+        select(heldRunEnd_, start);
     else
-        Select(heldRunStart_, std::max(end, heldRunEnd_));
+        select(heldRunStart_, std::max(end, heldRunEnd_));
     event->accept();
 }
 
@@ -111,17 +111,17 @@ void OutputArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && heldRunStart_ >= 0) {
         heldRunStart_ = heldRunEnd_ = -1;
         // Qt offered the word it picked itself.
-        OfferPrimarySelection(SelectedText());
+        offerPrimarySelection(selectedText());
     }
 }
 
 void OutputArea::contextMenuEvent(QContextMenuEvent* event) {
     // "Выделить всё" there offers the text to X11's middle-button paste, as Ctrl+A does.
-    PopUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
-                  [this] { return SelectedText(); });
+    popUpTextMenu(createStandardContextMenu(), event->globalPos(), this,
+                  [this] { return selectedText(); });
 }
 
-int OutputArea::CharacterAt(QPoint point) const {
+int OutputArea::characterAt(QPoint point) const {
     const QTextCursor near = cursorForPosition(point);
     const QTextBlock block = near.block();
     const QTextLayout* layout = block.layout();
@@ -134,23 +134,23 @@ int OutputArea::CharacterAt(QPoint point) const {
     return block.position() + std::clamp(inBlock, 0, std::max(0, block.length() - 2));
 }
 
-std::pair<int, int> OutputArea::RunAround(int position) const {
+std::pair<int, int> OutputArea::runAround(int position) const {
     const QTextBlock block = document()->findBlock(position);
     const QString text = block.text();
     const int at = position - block.position();
     if (at < 0 || at >= text.size())
         return {position, position};
-    const bool blank = IsBlank(text[at]);
+    const bool blank = isBlank(text[at]);
     int start = at;
     int end = at + 1;
-    while (start > 0 && IsBlank(text[start - 1]) == blank)
+    while (start > 0 && isBlank(text[start - 1]) == blank)
         --start;
-    while (end < text.size() && IsBlank(text[end]) == blank)
+    while (end < text.size() && isBlank(text[end]) == blank)
         ++end;
     return {block.position() + start, block.position() + end};
 }
 
-void OutputArea::Select(int anchor, int position) {
+void OutputArea::select(int anchor, int position) {
     QTextCursor selection(document());
     selection.setPosition(anchor);
     selection.setPosition(position, QTextCursor::KeepAnchor);
@@ -179,18 +179,18 @@ void OutputArea::keyPressEvent(QKeyEvent* event) {
 void OutputArea::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     tooWideSeen_ = false;
-    UpdateAlignment();
+    updateAlignment();
 }
 
 void OutputArea::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         tooWideSeen_ = false;
-        UpdateAlignment();
+        updateAlignment();
     }
 }
 
-void OutputArea::NoteContentsChange(int position, int charsRemoved, int charsAdded) {
+void OutputArea::noteContentsChange(int position, int charsRemoved, int charsAdded) {
     const QTextBlock block = document()->findBlock(position);
     if (charsRemoved == 0 && block.contains(position + charsAdded)) {
         // Typing inside one line can only lengthen it.
@@ -200,9 +200,9 @@ void OutputArea::NoteContentsChange(int position, int charsRemoved, int charsAdd
         // pass can tell. It walks the lines, not the characters, so it stays cheap even for the
         // largest batch.
         tooWideSeen_ = false;
-        RescanLines();
+        rescanLines();
     }
-    UpdateAlignment();
+    updateAlignment();
 }
 
 void OutputArea::paintEvent(QPaintEvent* event) {
@@ -211,23 +211,23 @@ void OutputArea::paintEvent(QPaintEvent* event) {
     // viewport only for a laid-out line that does not fit it. The switch waits for the event
     // loop: it drops every line's layout, which must not happen in the middle of a paint.
     if (centred_ && document()->documentLayout()->documentSize().width() > viewport()->width())
-        QMetaObject::invokeMethod(this, &OutputArea::NoteTooWideLine, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &OutputArea::noteTooWideLine, Qt::QueuedConnection);
 }
 
-void OutputArea::NoteTooWideLine() {
+void OutputArea::noteTooWideLine() {
     if (!centred_ || document()->documentLayout()->documentSize().width() <= viewport()->width())
         return;
     tooWideSeen_ = true;
-    UpdateAlignment();
+    updateAlignment();
 }
 
-void OutputArea::RescanLines() {
+void OutputArea::rescanLines() {
     widestLine_ = 0;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
         widestLine_ = std::max(widestLine_, block.length() - 1);
 }
 
-void OutputArea::UpdateAlignment() {
+void OutputArea::updateAlignment() {
     // An empty area has nothing to measure: its font is not loaded for it, so that the area
     // costs nothing at start-up, when it is always empty.
     const qreal widest =
@@ -236,10 +236,10 @@ void OutputArea::UpdateAlignment() {
             : widestLine_ *
                   QFontMetricsF(document()->defaultFont()).horizontalAdvance(QLatin1Char('0'));
     const qreal room = viewport()->width() - 2 * document()->documentMargin();
-    SetCentred(!tooWideSeen_ && widest <= room);
+    setCentred(!tooWideSeen_ && widest <= room);
 }
 
-void OutputArea::SetCentred(bool centred) {
+void OutputArea::setCentred(bool centred) {
     QTextOption option = document()->defaultTextOption();
     const Qt::Alignment wanted = centred ? Qt::AlignHCenter : Qt::AlignLeft;
     centred_ = centred;
@@ -249,10 +249,10 @@ void OutputArea::SetCentred(bool centred) {
     // Drops the layout of every line; only the lines in view are laid out again.
     document()->setDefaultTextOption(option);
     if (centred)
-        ResetLayoutWidth();
+        resetLayoutWidth();
 }
 
-void OutputArea::ResetLayoutWidth() {
+void OutputArea::resetLayoutWidth() {
     // The plain-text layout widens the document whenever it meets a longer line but never
     // narrows it again once such lines are gone, so the sideways scroll range would outlive
     // them. A change of width is what makes QPlainTextEdit set the layout's width afresh and

@@ -41,13 +41,13 @@ public:
     // a line, and every break comes back from toPlainText() as "\n". Afterwards the caret stands
     // at position 0 with nothing selected and the view shows the first line from its first
     // character. The focus is left alone: the caller gives it with setFocus().
-    void ShowBatch(const QString& text);
+    void showBatch(const QString& text);
 
     // Whether the lines are shown centred, i.e. every line fits the viewport.
-    bool LinesCentred() const { return centred_; }
+    bool linesCentred() const { return centred_; }
 
     // The selection as it leaves the area: every character as it stands, lines ended by "\n".
-    QString SelectedText() const;
+    QString selectedText() const;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -62,18 +62,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void NoteContentsChange(int position, int charsRemoved, int charsAdded);
-    void NoteTooWideLine();
-    void RescanLines();
-    void ResetLayoutWidth();
-    void UpdateAlignment();
-    void SetCentred(bool centred);
+    void noteContentsChange(int position, int charsRemoved, int charsAdded);
+    void noteTooWideLine();
+    void rescanLines();
+    void resetLayoutWidth();
+    void updateAlignment();
+    void setCentred(bool centred);
     // The character under a point of the viewport: right of a line's end, its last character.
-    int CharacterAt(QPoint point) const;
+    int characterAt(QPoint point) const;
     // The run of non-blank characters (or of blanks) around the character at position, as
     // [start, end); empty on an empty line.
-    std::pair<int, int> RunAround(int position) const;
-    void Select(int anchor, int position);
+    std::pair<int, int> runAround(int position) const;
+    void select(int anchor, int position);
 
     // The run a double-click selected, while its button is still down; -1 otherwise.
     int heldRunStart_ = -1;

@@ -3,22 +3,22 @@
 namespace korvel {
 
 QtStepTimer::QtStepTimer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
-void QtStepTimer::Start(int intervalMs) {
+void QtStepTimer::start(int intervalMs) {
     timer_.start(intervalMs);
 }
 
-void QtStepTimer::Stop() {
+void QtStepTimer::stop() {
     timer_.stop();
 }
 
-bool QtStepTimer::IsActive() const {
+bool QtStepTimer::isActive() const {
     return timer_.isActive();
 }
 
-int QtStepTimer::Interval() const {
+int QtStepTimer::interval() const {
     return timer_.interval();
 }
 

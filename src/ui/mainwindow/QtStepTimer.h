@@ -11,10 +11,10 @@ class QtStepTimer : public StepTimer {
 public:
     QtStepTimer();
 
-    void Start(int intervalMs) override;
-    void Stop() override;
-    bool IsActive() const override;
-    int Interval() const override;
+    void start(int intervalMs) override;
+    void stop() override;
+    bool isActive() const override;
+    int interval() const override;
 
 private:
     QTimer timer_;

@@ -19,16 +19,16 @@ public:
 
     // Ticks intervalMs from now and then every intervalMs until stopped; a running timer starts
     // over with the new interval.
-    virtual void Start(int intervalMs) = 0;
-    virtual void Stop() = 0;
-    virtual bool IsActive() const = 0;
-    virtual int Interval() const = 0;
+    virtual void start(int intervalMs) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    virtual int interval() const = 0;
 
     // What each tick calls.
-    void OnTick(std::function<void()> tick) { tick_ = std::move(tick); }
+    void onTick(std::function<void()> tick) { tick_ = std::move(tick); }
 
 protected:
-    void Tick() const {
+    void tick() const {
         if (tick_)
             tick_();
     }

@@ -4,7 +4,7 @@
 
 namespace korvel {
 
-bool CarriesTypedText(const QKeyEvent& event) {
+bool carriesTypedText(const QKeyEvent& event) {
     if (event.text().isEmpty())
         return false;
     switch (event.key()) {

@@ -7,6 +7,6 @@ namespace korvel {
 // True when the key press would put its text into an edit field, as opposed to an editing key
 // (Backspace, Delete, Enter...) or a Ctrl chord (copy, paste, select all...). The input fields
 // check such text against what they may hold before the line edit sees it.
-bool CarriesTypedText(const QKeyEvent& event);
+bool carriesTypedText(const QKeyEvent& event);
 
 } // namespace korvel

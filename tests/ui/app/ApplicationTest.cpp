@@ -1,10 +1,11 @@
-// The application object as the program builds it (KorvelApplication), given a command line full
+// The application object as the program builds it (Application), given a command line full
 // of Qt's own options: none may take effect. Also Qt's Russian texts, and the end of a desktop
 // session delivered as the platform delivers it.
 
+#include "ui/app/Application.h"
+
 #include "support/MainControls.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/KorvelApplication.h"
 #include "ui/desktop/FilePath.h"
 #include "ui/desktop/PlatformTranslations.h"
 #include "ui/desktop/SessionEnd.h"
@@ -39,13 +40,13 @@ namespace {
 
 QString programPath;
 
-QByteArray Contents(const QString& path) {
+QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
 // A menu's entries as they read, without accelerator marks and shortcuts.
-QStringList EntryTexts(const QMenu& menu) {
+QStringList entryTexts(const QMenu& menu) {
     QStringList texts;
     for (const QAction* action : menu.actions())
         if (!action->isSeparator())
@@ -53,10 +54,10 @@ QStringList EntryTexts(const QMenu& menu) {
     return texts;
 }
 
-bool AllCyrillic(const QStringList& texts) {
-    static const QRegularExpression cyrillicWord(QStringLiteral("^[\\x{0400}-\\x{04FF} .]+$"));
+bool allCyrillic(const QStringList& texts) {
+    static const QRegularExpression kCyrillicWord(QStringLiteral("^[\\x{0400}-\\x{04FF} .]+$"));
     for (const QString& text : texts)
-        if (!cyrillicWord.match(text).hasMatch())
+        if (!kCyrillicWord.match(text).hasMatch())
             return false;
     return !texts.isEmpty();
 }
@@ -67,7 +68,7 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { SetApplicationTitle(QString::fromUtf16(kKorvelTitle)); }
+    void init() { setApplicationTitle(QString::fromUtf16(kApplicationTitle)); }
 
     // Qt's own options on the command line change nothing: Qt saw only the program's name.
     void commandLineIsIgnored() {
@@ -106,30 +107,30 @@ private slots:
         QLineEdit field(QStringLiteral("abc"));
         field.selectAll();
         const std::unique_ptr<QMenu> fieldMenu(field.createStandardContextMenu());
-        const QStringList fieldTexts = EntryTexts(*fieldMenu);
-        QVERIFY2(AllCyrillic(fieldTexts), qPrintable(fieldTexts.join(QStringLiteral(" | "))));
+        const QStringList fieldTexts = entryTexts(*fieldMenu);
+        QVERIFY2(allCyrillic(fieldTexts), qPrintable(fieldTexts.join(QStringLiteral(" | "))));
         QVERIFY2(fieldTexts.contains(QStringLiteral("Копировать")),
                  qPrintable(fieldTexts.join(QStringLiteral(" | "))));
 
         QPlainTextEdit area(QStringLiteral("abc"));
         const std::unique_ptr<QMenu> areaMenu(area.createStandardContextMenu());
-        const QStringList areaTexts = EntryTexts(*areaMenu);
-        QVERIFY2(AllCyrillic(areaTexts), qPrintable(areaTexts.join(QStringLiteral(" | "))));
+        const QStringList areaTexts = entryTexts(*areaMenu);
+        QVERIFY2(allCyrillic(areaTexts), qPrintable(areaTexts.join(QStringLiteral(" | "))));
 
         QPlainTextEdit readOnly(QStringLiteral("abc"));
         readOnly.setReadOnly(true);
         const std::unique_ptr<QMenu> readOnlyMenu(readOnly.createStandardContextMenu());
-        const QStringList readOnlyTexts = EntryTexts(*readOnlyMenu);
-        QVERIFY2(AllCyrillic(readOnlyTexts), qPrintable(readOnlyTexts.join(QStringLiteral(" | "))));
+        const QStringList readOnlyTexts = entryTexts(*readOnlyMenu);
+        QVERIFY2(allCyrillic(readOnlyTexts), qPrintable(readOnlyTexts.join(QStringLiteral(" | "))));
 
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&');
-        QVERIFY2(AllCyrillic({cancel}), qPrintable(cancel));
+        QVERIFY2(allCyrillic({cancel}), qPrintable(cancel));
     }
 
     // The catalogue is looked for in Qt's translations folder first, then beside the program.
     void translationsFoldersInOrder() {
-        const QStringList folders = PlatformTranslationFolders();
+        const QStringList folders = platformTranslationFolders();
         QCOMPARE(folders.size(), 2);
         QCOMPARE(folders.at(0), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         QCOMPARE(folders.at(1),
@@ -145,21 +146,21 @@ private slots:
                                    .filePath(QStringLiteral("qtbase_ru.qm"));
         const QString copy = beside.filePath(QStringLiteral("qtbase_ru.qm"));
         QVERIFY(QFile::copy(source, copy));
-        QCOMPARE(LoadRussianPlatformTexts({QString(), empty.path(), beside.path()}), copy);
-        QCOMPARE(LoadRussianPlatformTexts({empty.path()}), QString());
+        QCOMPARE(loadRussianPlatformTexts({QString(), empty.path(), beside.path()}), copy);
+        QCOMPARE(loadRussianPlatformTexts({empty.path()}), QString());
     }
 
     // Without the end of a session, closing the main window saves (the control for the next).
     void ordinaryCloseSaves() {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Korvel.ini"));
-        MainWindow form(ToFilePath(ini));
+        MainWindow form(toFilePath(ini));
         const test::MainControls controls(form);
         form.show();
         controls.saveBox->setChecked(true);
-        controls.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        controls.groupBox(CharacterGroup::LatinUpper)->setChecked(true);
         QVERIFY(form.close());
-        QVERIFY2(Contents(ini).contains("CB_LB=1"), Contents(ini).constData());
+        QVERIFY2(contents(ini).contains("CB_LB=1"), contents(ini).constData());
     }
 
     // The end of a desktop session, delivered as the platform delivers it (XSMP Die on X11,
@@ -188,30 +189,30 @@ private slots:
             ini = dir.filePath(QStringLiteral("blocker/Korvel.ini"));
         }
         QStringList boxes;
-        SetMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
+        setMessageHook([&](const QString& text, QMessageBox::Icon) { boxes.append(text); });
 
-        auto form = std::make_unique<MainWindow>(ToFilePath(ini));
+        auto form = std::make_unique<MainWindow>(toFilePath(ini));
         const test::MainControls controls(*form);
         auto* help = new HelpWindow(form.get());
-        form->SetHelpWindow(help);
+        form->setHelpWindow(help);
         form->show();
-        help->ShowAndRaise();
-        controls.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        help->showAndRaise();
+        controls.groupBox(CharacterGroup::LatinUpper)->setChecked(true);
         controls.lengthField->setText(QStringLiteral("12"));
         controls.saveBox->setChecked(true);
-        QSignalSpy closed(form.get(), &MainWindow::Closed);
+        QSignalSpy closed(form.get(), &MainWindow::closed);
 
         QEvent quit(QEvent::Quit);
         QSpontaneKeyEvent::setSpontaneous(&quit);
         qApp->notify(qApp, &quit);
 
-        QCOMPARE(Contents(ini), writable ? saved : QByteArray("<none>"));
+        QCOMPARE(contents(ini), writable ? saved : QByteArray("<none>"));
         QCOMPARE(boxes, QStringList());
         QVERIFY(!form->isVisible());
         QVERIFY(!help->isVisible());
         QCOMPARE(closed.count(), 1);
-        QVERIFY(SessionEnding());
-        SetMessageHook({});
+        QVERIFY(sessionEnding());
+        setMessageHook({});
     }
 };
 
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
     char sheet[] = "/nonexistent.qss";
     char* line[] = {argv[0], reverse, session, sessionId, styleSheet, sheet, nullptr};
     int count = 6;
-    KorvelApplication app(count, line);
+    Application app(count, line);
     programPath = QString::fromLocal8Bit(argv[0]);
     ApplicationTest test;
     return QTest::qExec(&test, argc, argv);

@@ -31,17 +31,17 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<ApplicationWindow> windows_;
 
-    MainWindow& Main() const { return *windows_->Main(); }
-    HelpWindow& Help() const { return *windows_->Help(); }
+    MainWindow& mainWindow() const { return *windows_->main(); }
+    HelpWindow& helpWindow() const { return *windows_->help(); }
 
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        windows_ = CreateKorvelWindows(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
-        Main().show();
-        Main().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
+        windows_ = createWindows(toFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        mainWindow().show();
+        mainWindow().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow()));
     }
 
     void cleanup() { windows_.reset(); }
@@ -50,22 +50,22 @@ private slots:
     // above the main window. On Windows both are owned by the application's hidden window, and
     // only the main window has a taskbar entry.
     void neitherWindowAboveTheOther() {
-        test::MainControls(Main()).helpButton->click();
-        QVERIFY(QTest::qWaitForWindowExposed(&Help()));
-        QCOMPARE(Help().windowType(), Qt::Window);
-        QVERIFY(Help().windowHandle()->transientParent() != Main().windowHandle());
-        QVERIFY(Main().windowHandle()->transientParent() != Help().windowHandle());
+        test::MainControls(mainWindow()).helpButton->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&helpWindow()));
+        QCOMPARE(helpWindow().windowType(), Qt::Window);
+        QVERIFY(helpWindow().windowHandle()->transientParent() != mainWindow().windowHandle());
+        QVERIFY(mainWindow().windowHandle()->transientParent() != helpWindow().windowHandle());
 #ifdef Q_OS_WIN
         const auto handle = [](QWidget& window) { return reinterpret_cast<HWND>(window.winId()); };
         const HWND owner = handle(*windows_);
-        QVERIFY(GetWindow(handle(Main()), GW_OWNER) == owner);
-        QVERIFY(GetWindow(handle(Help()), GW_OWNER) == owner);
+        QVERIFY(GetWindow(handle(mainWindow()), GW_OWNER) == owner);
+        QVERIFY(GetWindow(handle(helpWindow()), GW_OWNER) == owner);
         QVERIFY(!IsWindowVisible(owner));
-        QVERIFY((GetWindowLongPtrW(handle(Main()), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
-        QVERIFY((GetWindowLongPtrW(handle(Help()), GWL_EXSTYLE) & WS_EX_APPWINDOW) == 0);
+        QVERIFY((GetWindowLongPtrW(handle(mainWindow()), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
+        QVERIFY((GetWindowLongPtrW(handle(helpWindow()), GWL_EXSTYLE) & WS_EX_APPWINDOW) == 0);
 #else
-        QVERIFY(Main().windowHandle()->transientParent() == nullptr);
-        QVERIFY(Help().windowHandle()->transientParent() == nullptr);
+        QVERIFY(mainWindow().windowHandle()->transientParent() == nullptr);
+        QVERIFY(helpWindow().windowHandle()->transientParent() == nullptr);
 #endif
     }
 
@@ -80,26 +80,26 @@ private slots:
 
     void minimisedAndRestoredTogether() {
         QFETCH(QString, help);
-        test::MainControls(Main()).helpButton->click();
-        QVERIFY(QTest::qWaitForWindowExposed(&Help()));
-        Help().move(Help().pos() + QPoint(30, 20));
-        const QPoint place = Help().pos();
+        test::MainControls(mainWindow()).helpButton->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&helpWindow()));
+        helpWindow().move(helpWindow().pos() + QPoint(30, 20));
+        const QPoint place = helpWindow().pos();
         if (help == QLatin1String("closed"))
-            Help().close();
+            helpWindow().close();
         else if (help == QLatin1String("minimised"))
-            Help().showMinimized();
+            helpWindow().showMinimized();
 
-        Main().showMinimized();
-        QTRY_VERIFY(Main().isMinimized());
-        QVERIFY(!Help().isVisible() || Help().isMinimized());
+        mainWindow().showMinimized();
+        QTRY_VERIFY(mainWindow().isMinimized());
+        QVERIFY(!helpWindow().isVisible() || helpWindow().isMinimized());
 
-        Main().showNormal();
-        QTRY_VERIFY(!Main().isMinimized());
-        QCOMPARE(Help().isVisible(), help != QLatin1String("closed"));
-        QCOMPARE(Help().isMinimized(), help == QLatin1String("minimised"));
+        mainWindow().showNormal();
+        QTRY_VERIFY(!mainWindow().isMinimized());
+        QCOMPARE(helpWindow().isVisible(), help != QLatin1String("closed"));
+        QCOMPARE(helpWindow().isMinimized(), help == QLatin1String("minimised"));
         if (help == QLatin1String("open")) {
-            QCOMPARE(Help().pos(), place);
-            QVERIFY(!Main().isMinimized());
+            QCOMPARE(helpWindow().pos(), place);
+            QVERIFY(!mainWindow().isMinimized());
         }
     }
 };

@@ -2,8 +2,8 @@
 
 #include "ui/app/FailureReport.h"
 
+#include "ui/app/Application.h"
 #include "ui/app/ApplicationTitle.h"
-#include "ui/app/KorvelApplication.h"
 #include "ui/dialogs/MessageBox.h"
 
 #include <QCloseEvent>
@@ -39,12 +39,12 @@ class FailureReportTest : public QObject {
 private slots:
     void init() {
         messages_.clear();
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        SetMessageHook([this](const QString& text, QMessageBox::Icon icon) {
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
+        setMessageHook([this](const QString& text, QMessageBox::Icon icon) {
             messages_.append({text, icon});
         });
     }
-    void cleanup() { SetMessageHook({}); }
+    void cleanup() { setMessageHook({}); }
 
     void reportText_data() {
         QTest::addColumn<QString>("message");
@@ -79,20 +79,20 @@ private slots:
     void reportText() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(FailureReportText(message), shown);
+        QCOMPARE(failureReportText(message), shown);
     }
 
     void report_showsStopIconWithTheText() {
-        ReportFailure(QStringLiteral("abc"));
+        reportFailure(QStringLiteral("abc"));
         QCOMPARE(messages_.size(), 1);
         QCOMPARE(messages_[0].text, QStringLiteral("abc."));
         QCOMPARE(messages_[0].icon, QMessageBox::Critical);
     }
 
     void guarded_reportsAndSaysSo() {
-        QVERIFY(Guarded([] {}));
-        QVERIFY(!Guarded([] { throw std::runtime_error("disk full"); }));
-        QVERIFY(!Guarded([] { throw 42; }));
+        QVERIFY(guarded([] {}));
+        QVERIFY(!guarded([] { throw std::runtime_error("disk full"); }));
+        QVERIFY(!guarded([] { throw 42; }));
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(messages_[0].text, QStringLiteral("disk full."));
         QCOMPARE(messages_[1].text, QStringLiteral("Unknown failure."));
@@ -100,8 +100,8 @@ private slots:
 
     // No library's own words reach the user: an allocation failure is told as a sentence.
     void outOfMemory_isReportedInTheProgramsWords() {
-        QVERIFY(!Guarded([] { throw std::bad_alloc(); }));
-        QVERIFY(!Guarded([] { throw std::bad_array_new_length(); }));
+        QVERIFY(!guarded([] { throw std::bad_alloc(); }));
+        QVERIFY(!guarded([] { throw std::bad_array_new_length(); }));
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(messages_[0].text, QStringLiteral("Не хватает памяти, действие не выполнено."));
         QCOMPARE(messages_[1].text, messages_[0].text);
@@ -129,7 +129,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    KorvelApplication app(argc, argv);
+    Application app(argc, argv);
     FailureReportTest test;
     return QTest::qExec(&test, argc, argv);
 }

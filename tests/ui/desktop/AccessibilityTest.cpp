@@ -36,7 +36,7 @@ struct Node {
     QString description;
 };
 
-QString KeyOf(QAccessibleInterface* node) {
+QString keyOf(QAccessibleInterface* node) {
     QObject* object = node->object();
     if (object == nullptr)
         return QStringLiteral("<no object>");
@@ -47,20 +47,20 @@ QString KeyOf(QAccessibleInterface* node) {
     return QString::fromLatin1(object->metaObject()->className());
 }
 
-void Walk(QAccessibleInterface* node, QList<Node>& nodes) {
-    nodes.append({KeyOf(node), node->role(), node->text(QAccessible::Name),
+void walk(QAccessibleInterface* node, QList<Node>& nodes) {
+    nodes.append({keyOf(node), node->role(), node->text(QAccessible::Name),
                   node->text(QAccessible::Description)});
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
         QVERIFY(child != nullptr);
         QCOMPARE(child->parent(), node);
-        Walk(child, nodes);
+        walk(child, nodes);
     }
 }
 
 // Qt's own parts of a scrolling text area: the viewport, the scroll-bar containers and the scroll
 // bars, which screen readers announce by their role.
-bool IsQtScrollAreaPart(const Node& node) {
+bool isQtScrollAreaPart(const Node& node) {
     const QString name = node.key.mid(node.key.lastIndexOf(u'/') + 1);
     return node.role == QAccessible::ScrollBar ||
            (node.role == QAccessible::Client && name.startsWith(QLatin1String("qt_scrollarea_")));
@@ -126,35 +126,35 @@ private:
     QList<Node> nodes_;
 
     // The windows as start-up makes them: the help window is owned by the main window.
-    void Open() {
+    void open() {
         form1_ =
-            std::make_unique<MainWindow>(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
-        form1_->SetHelpWindow(new HelpWindow(form1_.get()));
+            std::make_unique<MainWindow>(toFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        form1_->setHelpWindow(new HelpWindow(form1_.get()));
         form1_->show();
-        form1_->Help()->ShowAndRaise();
+        form1_->help()->showAndRaise();
         nodes_.clear();
-        Walk(QAccessible::queryAccessibleInterface(form1_.get()), nodes_);
+        walk(QAccessible::queryAccessibleInterface(form1_.get()), nodes_);
         const qsizetype help = nodes_.size();
-        Walk(QAccessible::queryAccessibleInterface(form1_->Help()), nodes_);
+        walk(QAccessible::queryAccessibleInterface(form1_->help()), nodes_);
         for (qsizetype i = help + 1; i < nodes_.size(); ++i)
             nodes_[i].key.prepend(QStringLiteral("helpWindow/"));
     }
 
-    QAccessibleInterface* Interface(QObject* object) {
+    QAccessibleInterface* interface(QObject* object) {
         QAccessibleInterface* found = QAccessible::queryAccessibleInterface(object);
         if (found == nullptr)
             qFatal("no accessible interface");
         return found;
     }
 
-    static void AddColumns() {
+    static void addColumns() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
     }
 
-    QList<Node> Find(const QString& key) const {
+    QList<Node> find(const QString& key) const {
         QList<Node> found;
         for (const Node& node : nodes_)
             if (node.key == key)
@@ -165,7 +165,7 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher_, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher_, "open");
     }
@@ -177,13 +177,13 @@ private slots:
 
     void init() {
         catcher_.opened.clear();
-        Open();
+        open();
     }
 
     void cleanup() { form1_.reset(); }
 
     void everyControl_data() {
-        AddColumns();
+        addColumns();
         for (const Row& row : kRows)
             QTest::newRow(row.key)
                 << QString::fromLatin1(row.key) << int(row.role) << QString::fromUtf8(row.name)
@@ -195,7 +195,7 @@ private slots:
         QFETCH(int, role);
         QFETCH(QString, name);
         QFETCH(QString, description);
-        const QList<Node> found = Find(key);
+        const QList<Node> found = find(key);
         QCOMPARE(found.size(), 1);
         QCOMPARE(int(found.first().role), role);
         QCOMPARE(found.first().name, name);
@@ -210,7 +210,7 @@ private slots:
             bool listed = false;
             for (const Row& row : kRows)
                 listed = listed || node.key == QLatin1String(row.key);
-            if (!listed && !IsQtScrollAreaPart(node))
+            if (!listed && !isQtScrollAreaPart(node))
                 unexpected.append(node.key + QStringLiteral(" role ") +
                                   QString::number(int(node.role), 16) + QStringLiteral(" name ") +
                                   node.name);
@@ -221,9 +221,9 @@ private slots:
 
     void linksAreLinks() {
         for (const char* key : {"siteLink", "mailLink"}) {
-            auto* label = form1_->Help()->findChild<QLabel*>(QLatin1String(key));
+            auto* label = form1_->help()->findChild<QLabel*>(QLatin1String(key));
             QVERIFY(label);
-            QAccessibleInterface* link = Interface(label);
+            QAccessibleInterface* link = interface(label);
             QVERIFY2(link->state().linked, key);
             QVERIFY(link->actionInterface());
             QCOMPARE(link->actionInterface()->actionNames().value(0),
@@ -234,7 +234,7 @@ private slots:
     // Pressing a link through the accessibility interface is a left click on it.
     void linkPressOpensItsAddress() {
         for (const char* key : {"siteLink", "mailLink"}) {
-            Interface(form1_->Help()->findChild<QLabel*>(QLatin1String(key)))
+            interface(form1_->help()->findChild<QLabel*>(QLatin1String(key)))
                 ->actionInterface()
                 ->doAction(QAccessibleActionInterface::pressAction());
         }
@@ -248,7 +248,7 @@ private slots:
         form1_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
         const test::MainControls controls(*form1_);
-        QAccessibleInterface* button = Interface(controls.lengthField->SpinButton());
+        QAccessibleInterface* button = interface(controls.lengthField->spinButton());
         QAccessibleActionInterface* actions = button->actionInterface();
         QVERIFY(actions);
         QCOMPARE(actions->actionNames(),

@@ -38,19 +38,19 @@ private:
 private slots:
     void initTestCase() {
         if (!QApplication::clipboard()->supportsSelection()) {
-            QVERIFY2(test::TestDesktop().isEmpty(), "no primary selection on this X server");
+            QVERIFY2(test::testDesktop().isEmpty(), "no primary selection on this X server");
             QSKIP("this platform has no primary selection");
         }
         QVERIFY(dir_.isValid());
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        windows_ = test::OpenTestWindows(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
+        windows_ = test::openTestWindows(toFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
         QVERIFY(QTest::qWaitForWindowActive(windows_.main.get()));
         const test::MainControls controls(*windows_.main);
         controls.otherBox->setChecked(true);
         controls.generateButton->click();
     }
 
-    void cleanupTestCase() { windows_.Destroy(); }
+    void cleanupTestCase() { windows_.destroy(); }
 
     void selectAllFromTheMenu_data() {
         QTest::addColumn<QString>("control");

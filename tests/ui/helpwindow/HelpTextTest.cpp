@@ -18,7 +18,7 @@ namespace {
 
 const QString kSeparator = QStringLiteral("     - - - ");
 
-bool NotEmpty(const QString& line) {
+bool notEmpty(const QString& line) {
     return !line.isEmpty();
 }
 
@@ -28,7 +28,7 @@ struct Block {
     QStringList lines;
 };
 
-std::vector<Block> Blocks(const QStringList& lines) {
+std::vector<Block> blocksOf(const QStringList& lines) {
     std::vector<Block> blocks;
     bool open = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -52,8 +52,8 @@ struct BlockCase {
     bool underSeparator = false;
 };
 
-const std::vector<BlockCase>& BlockCases() {
-    static const std::vector<BlockCase> cases = {
+const std::vector<BlockCase>& blockCases() {
+    static const std::vector<BlockCase> kCases = {
         {"purpose", QStringLiteral("Программа Korvel"), {}},
         {"how to generate",
          QStringLiteral("Чтобы получить пароли"),
@@ -64,7 +64,7 @@ const std::vector<BlockCase>& BlockCases() {
         {"keeping the settings", QStringLiteral("Чтобы настройки"), {}},
         {"disclaimer", QStringLiteral("Автор"), {}, true},
     };
-    return cases;
+    return kCases;
 }
 
 } // namespace
@@ -87,11 +87,11 @@ private slots:
 };
 
 void HelpTextTest::helpTextShape() {
-    const QStringList lines = HelpTextLines();
+    const QStringList lines = helpTextLines();
     // Five empty lines lie under the header; two end the text.
-    const auto text = std::find_if(lines.begin(), lines.end(), NotEmpty);
+    const auto text = std::find_if(lines.begin(), lines.end(), notEmpty);
     QCOMPARE(text - lines.begin(), 5);
-    QCOMPARE(std::find_if(lines.rbegin(), lines.rend(), NotEmpty) - lines.rbegin(), 2);
+    QCOMPARE(std::find_if(lines.rbegin(), lines.rend(), notEmpty) - lines.rbegin(), 2);
     qsizetype longest = 0;
     for (const QString& line : lines) {
         QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r'), qPrintable(line));
@@ -102,13 +102,13 @@ void HelpTextTest::helpTextShape() {
 
 // Every line is one of the few shapes the layout allows, in a place where that shape may stand.
 void HelpTextTest::helpTextLinesFollowTheLayout() {
-    static const QRegularExpression paragraphStart(QStringLiteral("^ {5}[^ -]"));
-    static const QRegularExpression paragraphMore(QStringLiteral("^ [^ ]"));
-    static const QRegularExpression itemStart(QStringLiteral("^ {5}- [^ ]"));
-    static const QRegularExpression itemMore(QStringLiteral("^ {7}[^ ]"));
+    static const QRegularExpression kParagraphStart(QStringLiteral("^ {5}[^ -]"));
+    static const QRegularExpression kParagraphMore(QStringLiteral("^ [^ ]"));
+    static const QRegularExpression kItemStart(QStringLiteral("^ {5}- [^ ]"));
+    static const QRegularExpression kItemMore(QStringLiteral("^ {7}[^ ]"));
 
     enum class Shape { Empty, ParagraphStart, ParagraphMore, ItemStart, ItemMore, Separator };
-    const QStringList lines = HelpTextLines();
+    const QStringList lines = helpTextLines();
     Shape previous = Shape::Empty;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
@@ -118,13 +118,13 @@ void HelpTextTest::helpTextLinesFollowTheLayout() {
             shape = Shape::Empty;
         else if (line == kSeparator)
             shape = Shape::Separator;
-        else if (itemStart.match(line).hasMatch())
+        else if (kItemStart.match(line).hasMatch())
             shape = Shape::ItemStart;
-        else if (itemMore.match(line).hasMatch())
+        else if (kItemMore.match(line).hasMatch())
             shape = Shape::ItemMore;
-        else if (paragraphStart.match(line).hasMatch())
+        else if (kParagraphStart.match(line).hasMatch())
             shape = Shape::ParagraphStart;
-        else if (paragraphMore.match(line).hasMatch())
+        else if (kParagraphMore.match(line).hasMatch())
             shape = Shape::ParagraphMore;
         else
             QFAIL("no layout shape: " + where);
@@ -158,18 +158,18 @@ void HelpTextTest::helpTextLinesFollowTheLayout() {
 
 void HelpTextTest::helpTextBlocks_data() {
     QTest::addColumn<std::size_t>("index");
-    const std::vector<BlockCase>& cases = BlockCases();
+    const std::vector<BlockCase>& cases = blockCases();
     for (std::size_t i = 0; i < cases.size(); ++i)
         QTest::newRow(cases[i].name) << i;
 }
 
 void HelpTextTest::helpTextBlocks() {
     QFETCH(std::size_t, index);
-    const BlockCase& expected = BlockCases()[index];
-    const QStringList lines = HelpTextLines();
-    const std::vector<Block> blocks = Blocks(lines);
+    const BlockCase& expected = blockCases()[index];
+    const QStringList lines = helpTextLines();
+    const std::vector<Block> blocks = blocksOf(lines);
     // The table names every block, in order.
-    QCOMPARE(blocks.size(), BlockCases().size());
+    QCOMPARE(blocks.size(), blockCases().size());
     const Block& block = blocks[index];
     QVERIFY2(block.lines.front().startsWith(QStringLiteral("     ") + expected.opening),
              qPrintable(block.lines.front()));
@@ -181,7 +181,7 @@ void HelpTextTest::helpTextBlocks() {
 }
 
 void HelpTextTest::settingsCaptionIsQuotedAcrossTwoLines() {
-    const std::vector<Block> blocks = Blocks(HelpTextLines());
+    const std::vector<Block> blocks = blocksOf(helpTextLines());
     const auto settings = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) {
         return b.lines.front().startsWith(QStringLiteral("     Чтобы настройки"));
     });
@@ -200,12 +200,12 @@ void HelpTextTest::settingsCaptionIsQuotedAcrossTwoLines() {
 }
 
 void HelpTextTest::headerLine() {
-    const QStringList lines = HeaderTextLines();
+    const QStringList lines = headerTextLines();
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines[0].isEmpty() && lines[1].isEmpty() && lines[2].isEmpty());
     const QString& line = lines[3];
     QCOMPARE(line.size(), 96);
-    const QString town = QString::fromUtf16(MakerTown);
+    const QString town = QString::fromUtf16(kMakerTown);
     QVERIFY(line.startsWith(QStringLiteral("     ") + town));
     QCOMPARE(line.mid(85), QStringLiteral("август 2003"));
     const QString gap = line.mid(5 + town.size(), 85 - 5 - town.size());
@@ -231,13 +231,13 @@ void HelpTextTest::lowerAsciiLetters_data() {
 void HelpTextTest::lowerAsciiLetters() {
     QFETCH(QString, text);
     QFETCH(QString, lowered);
-    QCOMPARE(LowerAsciiLetters(text), lowered);
+    QCOMPARE(korvel::lowerAsciiLetters(text), lowered);
 }
 
 void HelpTextTest::linksAreLoweredAndUnencoded() {
-    QCOMPARE(SiteLink().toString(), QStringLiteral("http://korvel.example.org"));
+    QCOMPARE(siteLink().toString(), QStringLiteral("http://korvel.example.org"));
     const QString title = QStringLiteral("Korvel  ver 1.0");
-    const QUrl mail = MailLink(title);
+    const QUrl mail = mailLink(title);
     QCOMPARE(mail.toString(),
              QStringLiteral("mailto:support@korvel.example.org?subject=Korvel  ver 1.0"));
     QCOMPARE(mail.path(), QStringLiteral("support@korvel.example.org"));
@@ -269,7 +269,7 @@ void HelpTextTest::centredOnDesktop() {
     QFETCH(QRect, desktop);
     QFETCH(QSize, outer);
     QFETCH(QPoint, expected);
-    QCOMPARE(CentredOnDesktop(desktop, outer), expected);
+    QCOMPARE(korvel::centredOnDesktop(desktop, outer), expected);
 }
 
 QTEST_APPLESS_MAIN(HelpTextTest)

@@ -54,24 +54,24 @@ private slots:
 
 private:
     template <typename T> T* child(const char* name) const {
-        T* found = form->findChild<T*>(QLatin1String(name));
+        T* found = form_->findChild<T*>(QLatin1String(name));
         if (found == nullptr)
             qFatal("no child %s", name);
         return found;
     }
     void showActive() {
-        form->ShowAndRaise();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form_->showAndRaise();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
 
-    UrlCatcher catcher;
-    std::unique_ptr<HelpWindow> form;
+    UrlCatcher catcher_;
+    std::unique_ptr<HelpWindow> form_;
 };
 
 void HelpWindowTest::initTestCase() {
-    SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    setApplicationTitle(QString::fromUtf16(kApplicationTitle));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher_, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher_, "open");
 }
 
 void HelpWindowTest::cleanupTestCase() {
@@ -80,13 +80,13 @@ void HelpWindowTest::cleanupTestCase() {
 }
 
 void HelpWindowTest::init() {
-    catcher.opened.clear();
-    form = std::make_unique<HelpWindow>();
+    catcher_.opened.clear();
+    form_ = std::make_unique<HelpWindow>();
 }
 
 void HelpWindowTest::cleanup() {
-    form.reset();
-    SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+    form_.reset();
+    setApplicationTitle(QString::fromUtf16(kApplicationTitle));
 }
 
 void HelpWindowTest::linkClicks_data() {
@@ -96,7 +96,7 @@ void HelpWindowTest::linkClicks_data() {
     QTest::addColumn<QString>("expected"); // empty: nothing opened
     QTest::addColumn<QString>("subject");
 
-    const QString title = QString::fromUtf16(kKorvelTitle);
+    const QString title = QString::fromUtf16(kApplicationTitle);
     QTest::newRow("site") << "siteLink" << Qt::LeftButton << title << "http://korvel.example.org"
                           << QString();
     QTest::newRow("mail") << "mailLink" << Qt::LeftButton << title
@@ -120,24 +120,24 @@ void HelpWindowTest::linkClicks() {
     QFETCH(QString, subject);
 
     showActive();
-    SetApplicationTitle(title);
+    setApplicationTitle(title);
     QTest::mouseClick(child<QLabel>(qPrintable(link)), button);
     if (expected.isEmpty()) {
-        QVERIFY(catcher.opened.isEmpty());
+        QVERIFY(catcher_.opened.isEmpty());
         return;
     }
-    QCOMPARE(catcher.opened.size(), 1);
-    const QUrl url = catcher.opened.first();
+    QCOMPARE(catcher_.opened.size(), 1);
+    const QUrl url = catcher_.opened.first();
     QCOMPARE(url.toString(), expected);
     if (!subject.isEmpty())
         QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  subject);
-    QVERIFY(form->isVisible()); // nothing of its own happens to the window
+    QVERIFY(form_->isVisible()); // nothing of its own happens to the window
 }
 
 void HelpWindowTest::captionsAndHintsKeepCapitals() {
     showActive();
-    QCOMPARE(form->windowTitle(), QStringLiteral("Помощь"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Помощь"));
     QCOMPARE(child<QLabel>("titleLabel")->text(), QStringLiteral("Korvel  ver 1.0"));
     auto* site = child<QLabel>("siteLink");
     auto* post = child<QLabel>("mailLink");
@@ -174,10 +174,10 @@ void HelpWindowTest::escapeHides() {
     if (noFocus)
         child<QPlainTextEdit>("helpText")->clearFocus();
     QWidget* receiver = target == QLatin1String("helpWindow")
-                            ? static_cast<QWidget*>(form.get())
+                            ? static_cast<QWidget*>(form_.get())
                             : static_cast<QWidget*>(child<QPlainTextEdit>(qPrintable(target)));
     QTest::keyClick(receiver, Qt::Key_Escape, modifiers);
-    QVERIFY(!form->isVisible());
+    QVERIFY(!form_->isVisible());
 }
 
 void HelpWindowTest::otherKeysReachHelpText_data() {
@@ -202,7 +202,7 @@ void HelpWindowTest::otherKeysReachHelpText() {
     QCOMPARE(QApplication::focusWidget(), memo);
     const QString text = memo->toPlainText();
     QTest::keyClick(memo, Qt::Key(key), modifiers);
-    QVERIFY(form->isVisible());
+    QVERIFY(form_->isVisible());
     QVERIFY(memo->textCursor().position() > 0);
     QCOMPARE(memo->textCursor().hasSelection(), selects);
     QCOMPARE(memo->toPlainText(), text); // read-only all the same
@@ -225,9 +225,9 @@ void HelpWindowTest::closeOnlyHides() {
     if (mainWindowVisible)
         mainWindow.show();
     // As start-up makes it when owned: a window of its own, deleted with the main window.
-    QPointer<HelpWindow> help = owned ? new HelpWindow(&mainWindow) : form.get();
+    QPointer<HelpWindow> help = owned ? new HelpWindow(&mainWindow) : form_.get();
     QVERIFY(help->isWindow());
-    help->ShowAndRaise();
+    help->showAndRaise();
     QVERIFY(QTest::qWaitForWindowExposed(help.data()));
 
     QTimer::singleShot(0, help.data(), [&help] { QVERIFY(help->close()); });
@@ -251,33 +251,33 @@ void HelpWindowTest::contentMadeAtFirstShowing_data() {
 // shown, so that the program's start does not pay for it. However it is shown, it is whole.
 void HelpWindowTest::contentMadeAtFirstShowing() {
     QFETCH(QString, how);
-    QVERIFY(form->findChildren<QWidget*>().isEmpty());
+    QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     if (how == QLatin1String("ShowAndRaise"))
-        form->ShowAndRaise();
+        form_->showAndRaise();
     else if (how == QLatin1String("show"))
-        form->show();
+        form_->show();
     else
-        form->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     for (const char* name : {"helpText", "headerText", "titleLabel", "siteLink", "mailLink"})
         QVERIFY2(child<QWidget>(name)->isVisible(), name);
     QCOMPARE(child<QPlainTextEdit>("helpText")->document()->blockCount(), 44);
-    QCOMPARE(child<QPlainTextEdit>("helpText")->geometry(), form->rect());
+    QCOMPARE(child<QPlainTextEdit>("helpText")->geometry(), form_->rect());
     QCOMPARE(child<QLabel>("siteLink")->text(), QStringLiteral("Korvel.Example.org"));
 }
 
 void HelpWindowTest::firstShowingCentredWithCaretAtStart() {
     showActive();
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    QCOMPARE(form->frameGeometry().topLeft(),
-             CentredOnDesktop(desktop, form->frameGeometry().size()));
+    QCOMPARE(form_->frameGeometry().topLeft(),
+             centredOnDesktop(desktop, form_->frameGeometry().size()));
     auto* memo = child<QPlainTextEdit>("helpText");
     QCOMPARE(QApplication::focusWidget(), memo);
     QCOMPARE(memo->textCursor().position(), 0);
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     // Every line of the help text is a line of the text area, the empty ones at the end too.
     QCOMPARE(memo->document()->blockCount(), 44);
-    QCOMPARE(form->size(), QSize(392, 423));
+    QCOMPARE(form_->size(), QSize(392, 423));
     // The product name is measured only when the window is shown; it must be shown whole.
     const auto* name = child<QLabel>("titleLabel");
     QCOMPARE(name->pos(), QPoint(80, 8));
@@ -297,9 +297,9 @@ void HelpWindowTest::laterShowingKeepsPlaceAndText() {
     showActive();
     auto* memo = child<QPlainTextEdit>("helpText");
     // The user moves the window, scrolls and selects a word.
-    const QPoint moved = form->pos() + QPoint(37, -21);
-    form->move(moved);
-    QTRY_COMPARE(form->pos(), moved);
+    const QPoint moved = form_->pos() + QPoint(37, -21);
+    form_->move(moved);
+    QTRY_COMPARE(form_->pos(), moved);
     QVERIFY(memo->verticalScrollBar()->maximum() > 3);
     QTextCursor cursor = memo->textCursor();
     cursor.setPosition(120);
@@ -309,16 +309,16 @@ void HelpWindowTest::laterShowingKeepsPlaceAndText() {
     const int scroll = memo->verticalScrollBar()->value();
 
     if (between == QLatin1String("close")) {
-        form->close();
-        QVERIFY(!form->isVisible());
+        form_->close();
+        QVERIFY(!form_->isVisible());
     } else if (between == QLatin1String("minimise")) {
-        form->showMinimized();
-        QTRY_VERIFY(form->isMinimized());
+        form_->showMinimized();
+        QTRY_VERIFY(form_->isMinimized());
     }
-    form->ShowAndRaise();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QVERIFY(form->isVisible() && !form->isMinimized());
-    QCOMPARE(form->pos(), moved);
+    form_->showAndRaise();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(form_->isVisible() && !form_->isMinimized());
+    QCOMPARE(form_->pos(), moved);
     QCOMPARE(memo->verticalScrollBar()->value(), scroll);
     QCOMPARE(memo->textCursor().anchor(), 120);
     QCOMPARE(memo->textCursor().position(), 131);
@@ -358,14 +358,14 @@ void HelpWindowTest::headerLineFitsOneRow() {
     const QRect row = header->cursorRect(QTextCursor(line));
     QVERIFY2(row.bottom() <= header->viewport()->height(), "the header line is cut off");
     const QRect link = child<QLabel>("mailLink")->geometry();
-    const int rowMiddle = header->viewport()->mapTo(form.get(), row.center()).y();
+    const int rowMiddle = header->viewport()->mapTo(form_.get(), row.center()).y();
     QVERIFY2(rowMiddle >= link.top() && rowMiddle <= link.bottom(),
              qPrintable(QString::number(rowMiddle)));
     // The town to the left of the link, the date to the right of it.
     const auto xAt = [&](int column) {
         QTextCursor at(line);
         at.setPosition(line.position() + column);
-        return header->viewport()->mapTo(form.get(), header->cursorRect(at).topLeft()).x();
+        return header->viewport()->mapTo(form_.get(), header->cursorRect(at).topLeft()).x();
     };
     QVERIFY2(xAt(16) < link.left(), qPrintable(QString::number(xAt(16))));
     QVERIFY2(xAt(85) > link.right(), qPrintable(QString::number(xAt(85))));
@@ -378,28 +378,28 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
     auto* header = child<QPlainTextEdit>("headerText");
     const QRect headerPlace = header->geometry();
     const QRect linkPlace = child<QLabel>("siteLink")->geometry();
-    QCOMPARE(memo->geometry(), form->rect());
+    QCOMPARE(memo->geometry(), form_->rect());
     // In its normal state the window cannot be dragged to another size: Windows gives it a frame
     // without a sizing border, other window systems equal minimum and maximum sizes.
-    QCOMPARE(form->size(), QSize(392, 423));
+    QCOMPARE(form_->size(), QSize(392, 423));
     if (QGuiApplication::platformName() == QLatin1String("windows")) {
-        QVERIFY(form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+        QVERIFY(form_->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
     } else {
-        QCOMPARE(form->minimumSize(), QSize(392, 423));
-        QCOMPARE(form->maximumSize(), QSize(392, 423));
+        QCOMPARE(form_->minimumSize(), QSize(392, 423));
+        QCOMPARE(form_->maximumSize(), QSize(392, 423));
     }
 
-    form->showMaximized();
-    QTRY_VERIFY(form->width() > 392 && form->height() > 423);
-    QCOMPARE(memo->geometry(), form->rect());
+    form_->showMaximized();
+    QTRY_VERIFY(form_->width() > 392 && form_->height() > 423);
+    QCOMPARE(memo->geometry(), form_->rect());
     QCOMPARE(header->geometry(), headerPlace);
     QCOMPARE(child<QLabel>("siteLink")->geometry(), linkPlace);
 
-    form->showNormal();
-    QTRY_COMPARE(form->size(), QSize(392, 423));
-    QCOMPARE(memo->geometry(), form->rect());
+    form_->showNormal();
+    QTRY_COMPARE(form_->size(), QSize(392, 423));
+    QCOMPARE(memo->geometry(), form_->rect());
     if (QGuiApplication::platformName() != QLatin1String("windows"))
-        QCOMPARE(form->maximumSize(), QSize(392, 423));
+        QCOMPARE(form_->maximumSize(), QSize(392, 423));
 }
 
 // A plain window, never a dialog: window managers keep a dialog above the window it belongs to
@@ -408,10 +408,10 @@ void HelpWindowTest::maximisedHelpTextGrowsUnderFixedHeader() {
 // openbox in tests/e2e/windows.sh).
 void HelpWindowTest::plainWindowWithItsButtons() {
     showActive();
-    QVERIFY(form->isWindow());
-    QCOMPARE(form->windowType(), Qt::Window);
+    QVERIFY(form_->isWindow());
+    QCOMPARE(form_->windowType(), Qt::Window);
     // A window with a title, system menu, minimise, maximise and close.
-    const Qt::WindowFlags flags = form->windowFlags();
+    const Qt::WindowFlags flags = form_->windowFlags();
     for (Qt::WindowType hint :
          {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
           Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})

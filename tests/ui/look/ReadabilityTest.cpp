@@ -47,7 +47,7 @@ const QColor kLime(0, 255, 0);
 const QColor kAqua(0, 255, 255);
 
 // WCAG 2's relative luminance and contrast ratio.
-double Luminance(QRgb colour) {
+double luminance(QRgb colour) {
     const auto channel = [](int value) {
         const double c = value / 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -56,9 +56,9 @@ double Luminance(QRgb colour) {
            0.0722 * channel(qBlue(colour));
 }
 
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
@@ -69,7 +69,7 @@ struct Reading {
 };
 
 // The text that the control draws inside the given rectangle (its own coordinates).
-Reading ReadText(QWidget* control, const QRect& where) {
+Reading readText(QWidget* control, const QRect& where) {
     const QImage shot = control->grab(where).toImage().convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     for (int y = 0; y < shot.height(); ++y)
@@ -83,7 +83,7 @@ Reading ReadText(QWidget* control, const QRect& where) {
             reading.background = it.key();
         }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double ratio = Contrast(it.key(), reading.background);
+        const double ratio = contrast(it.key(), reading.background);
         if (ratio > reading.ratio) {
             reading.ratio = ratio;
             reading.ink = it.key();
@@ -93,7 +93,7 @@ Reading ReadText(QWidget* control, const QRect& where) {
 }
 
 // Where a control draws its text, in its own coordinates.
-QRect TextArea(QWidget* control) {
+QRect textArea(QWidget* control) {
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         QStyleOptionButton option;
         option.initFrom(box);
@@ -122,7 +122,7 @@ QRect TextArea(QWidget* control) {
 }
 
 // A dark scheme such as dark desktops give: light text on dark grounds.
-QPalette DarkPalette() {
+QPalette darkPalette() {
     const QColor ground(53, 53, 53);
     const QColor field(36, 36, 36);
     const QColor text(240, 240, 240);
@@ -135,7 +135,7 @@ QPalette DarkPalette() {
     return palette;
 }
 
-bool IsDark(const QPalette& palette) {
+bool isDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() <
                palette.color(QPalette::WindowText).lightness() &&
            palette.color(QPalette::Base).lightness() < palette.color(QPalette::Text).lightness();
@@ -150,7 +150,7 @@ private:
     QTemporaryDir dir_;
     test::TestWindows windows_;
 
-    QWidget* Control(const QString& name) const {
+    QWidget* controlNamed(const QString& name) const {
         if (auto* found = windows_.main->findChild<QWidget*>(name))
             return found;
         return windows_.help->findChild<QWidget*>(name);
@@ -158,15 +158,15 @@ private:
 
 private slots:
     void initTestCase() {
-        if (const QString missing = test::MissingPlatformTheme(); !missing.isEmpty())
+        if (const QString missing = test::missingPlatformTheme(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        if (test::TestDesktop().isEmpty())
-            QApplication::setPalette(DarkPalette());
-        QVERIFY2(IsDark(QApplication::palette()), "the desktop's scheme is not a dark one here");
+        if (test::testDesktop().isEmpty())
+            QApplication::setPalette(darkPalette());
+        QVERIFY2(isDark(QApplication::palette()), "the desktop's scheme is not a dark one here");
 
         QVERIFY(dir_.isValid());
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
-        windows_ = test::OpenTestWindows(ToFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
+        windows_ = test::openTestWindows(toFilePath(dir_.filePath(QStringLiteral("Korvel.ini"))));
         QVERIFY(QTest::qWaitForWindowExposed(windows_.main.get()));
         const test::MainControls controls(*windows_.main);
         controls.generateButton->click();
@@ -175,7 +175,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(windows_.help.get()));
     }
 
-    void cleanupTestCase() { windows_.Destroy(); }
+    void cleanupTestCase() { windows_.destroy(); }
 
     void textStandsOut_data() {
         QTest::addColumn<QString>("control");
@@ -193,7 +193,7 @@ private slots:
         // The help window's own colours on teal do not change with the desktop either. They are
         // fixed by its design, and as drawn they reach only 4.4 (yellow), 3.8 (aqua, large bold
         // type) and 3.5 : 1 (lime); what is checked is that they keep that much.
-        const auto pair = [](const QColor& ink) { return 0.97 * Contrast(ink.rgb(), kTeal.rgb()); };
+        const auto pair = [](const QColor& ink) { return 0.97 * contrast(ink.rgb(), kTeal.rgb()); };
         QTest::newRow("helpText") << QStringLiteral("helpText") << false << pair(kYellow);
         QTest::newRow("headerText") << QStringLiteral("headerText") << false << pair(kYellow);
         QTest::newRow("titleLabel") << QStringLiteral("titleLabel") << false << pair(kAqua);
@@ -206,9 +206,9 @@ private slots:
         QFETCH(bool, otherOn);
         QFETCH(double, least);
         test::MainControls(*windows_.main).otherBox->setChecked(otherOn);
-        QWidget* widget = Control(control);
+        QWidget* widget = controlNamed(control);
         QVERIFY2(widget != nullptr, qPrintable(control));
-        const Reading reading = ReadText(widget, TextArea(widget));
+        const Reading reading = readText(widget, textArea(widget));
         const QString what = QStringLiteral("ink %1 on %2: %3 : 1, wanted %4 : 1")
                                  .arg(QColor(reading.ink).name(), QColor(reading.background).name())
                                  .arg(reading.ratio, 0, 'f', 2)

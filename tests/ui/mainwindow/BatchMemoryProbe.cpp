@@ -26,7 +26,7 @@
 
 namespace {
 
-long long StatusKb(const char* field) {
+long long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
@@ -46,28 +46,28 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     QStringList messages;
-    korvel::SetMessageHook([&](const QString& text, QMessageBox::Icon) { messages.append(text); });
+    korvel::setMessageHook([&](const QString& text, QMessageBox::Icon) { messages.append(text); });
 
     korvel::MainWindow form(std::filesystem::path(folder.path().toStdString()) / "Korvel.ini");
     const korvel::test::MainControls controls(form);
-    controls.countField->SetValue(10);
-    controls.lengthField->SetValue(5);
+    controls.countField->setValue(10);
+    controls.lengthField->setValue(5);
     controls.generateButton->click();
     const QString before = controls.outputArea->toPlainText();
 
     // Typed, not set: the fields hand over up to 9999 unclamped.
     controls.countField->setText(QString::fromLatin1(argv[1]));
     controls.lengthField->setText(QString::fromLatin1(argv[2]));
-    const long long lines = controls.countField->Value();
-    const long long chars = controls.lengthField->Value();
-    const long long sizeBefore = StatusKb("VmSize:");
+    const long long lines = controls.countField->value();
+    const long long chars = controls.lengthField->value();
+    const long long sizeBefore = statusKb("VmSize:");
     std::printf("address space before the press: %lld kB\n", sizeBefore);
     std::fflush(stdout);
-    const long long rssBefore = StatusKb("VmRSS:");
+    const long long rssBefore = statusKb("VmRSS:");
     controls.generateButton->click();
     QCoreApplication::processEvents();
-    const long long peak = StatusKb("VmPeak:") - sizeBefore;
-    const long long hwm = StatusKb("VmHWM:") - rssBefore;
+    const long long peak = statusKb("VmPeak:") - sizeBefore;
+    const long long hwm = statusKb("VmHWM:") - rssBefore;
 
     if (!messages.isEmpty()) {
         std::printf("refused: %s\n", messages.last().toUtf8().constData());

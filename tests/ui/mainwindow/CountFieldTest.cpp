@@ -2,7 +2,7 @@
 
 #include "support/FieldWindow.h"
 #include "support/ManualStepTimer.h"
-#include "ui/look/KorvelStyle.h"
+#include "ui/look/Style.h"
 #include "ui/mainwindow/CountFieldButton.h"
 
 #include <QApplication>
@@ -30,20 +30,20 @@ namespace {
 // Two count fields, so that the focus can move from one to the other.
 using Window = test::FieldWindow<CountField, CountField>;
 
-QPoint Centroid(const QPolygon& triangle) {
+QPoint centroid(const QPolygon& triangle) {
     return (triangle[0] + triangle[1] + triangle[2]) / 3;
 }
 
-QPoint UpPoint(const CountField& field) {
-    return Centroid(field.SpinButton()->UpHalf());
+QPoint upPoint(const CountField& field) {
+    return centroid(field.spinButton()->upHalf());
 }
-QPoint DownPoint(const CountField& field) {
-    return Centroid(field.SpinButton()->DownHalf());
+QPoint downPoint(const CountField& field) {
+    return centroid(field.spinButton()->downHalf());
 }
 
 // A pointer move with the left button still down; sent directly, so it reaches the button the
 // way the implicit mouse grab delivers it, wherever the pointer is.
-void DragTo(QWidget* button, QPoint point) {
+void dragTo(QWidget* button, QPoint point) {
     QMouseEvent move(QEvent::MouseMove, point, button->mapToGlobal(point), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(button, &move);
@@ -62,7 +62,7 @@ private slots:
             std::make_unique<Window>(QSize(200, 120), QRect(10, 40, 60, 21), QRect(10, 70, 60, 21));
         auto clock = std::make_unique<test::ManualStepTimer>();
         clock_ = clock.get();
-        window_->field->SpinButton()->SetRepeatTimer(std::move(clock));
+        window_->field->spinButton()->setRepeatTimer(std::move(clock));
         QVERIFY(QTest::qWaitForWindowActive(&window_->host));
     }
     void cleanup() { window_.reset(); }
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, value);
         window_->field->setText(text);
-        QCOMPARE(window_->field->Value(), value);
+        QCOMPARE(window_->field->value(), value);
         QCOMPARE(window_->field->text(), text);
     }
 
@@ -113,7 +113,7 @@ private slots:
     void setValueClamps() {
         QFETCH(int, value);
         QFETCH(QString, text);
-        window_->field->SetValue(value);
+        window_->field->setValue(value);
         QCOMPARE(window_->field->text(), text);
     }
 
@@ -150,10 +150,10 @@ private slots:
     void steppingApi() {
         CountField* field = window_->field;
         field->setText("2000");
-        field->StepDown();
+        field->stepDown();
         QCOMPARE(field->text(), "1024");
         field->setText("+7");
-        field->StepUp();
+        field->stepUp();
         QCOMPARE(field->text(), "8");
     }
 
@@ -278,7 +278,7 @@ private slots:
         QGuiApplication::clipboard()->setText(clip);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), pasted);
-        QCOMPARE(field->Value(), value);
+        QCOMPARE(field->value(), value);
         QTest::keyClick(field, Qt::Key_Up);
         QCOMPARE(field->text(), afterUp);
         QCOMPARE(window_->beeps, 0);
@@ -407,15 +407,15 @@ private slots:
         QFETCH(QSize, size);
         CountField* field = window_->field;
         field->resize(size);
-        const QRect button = field->SpinButton()->geometry();
+        const QRect button = field->spinButton()->geometry();
         QCOMPARE(button.width(), button.height());
         const int frame = button.top();
         QVERIFY(frame >= 0 && frame <= 3);
         QCOMPARE(button.bottom(), field->height() - 1 - frame);
         QCOMPARE(button.right(), field->width() - 1 - frame);
-        QVERIFY(field->SpinButton()->isVisible());
+        QVERIFY(field->spinButton()->isVisible());
         QVERIFY(field->textMargins().right() >= button.width());
-        QCOMPARE(field->SpinButton()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(field->spinButton()->focusPolicy(), Qt::NoFocus);
     }
 
     // The button never paints over the field's frame, also at fractional scale factors (the
@@ -444,9 +444,9 @@ private slots:
         for (QWidget* focus : {static_cast<QWidget*>(other), static_cast<QWidget*>(field)}) {
             focus->setFocus();
             const QImage with = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            field->SpinButton()->hide();
+            field->spinButton()->hide();
             const QImage without = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            field->SpinButton()->show();
+            field->spinButton()->show();
             // The frame's line: device pixels not wholly inside the field less its frame width.
             const qreal ratio = with.devicePixelRatio();
             const QRectF inside(QPointF(place.topLeft()) * ratio + QPointF(frame, frame) * ratio,
@@ -495,7 +495,7 @@ private slots:
         CountFieldButton button(nullptr);
         button.resize(20, 20);
         const QPoint point(qFloor(where.x() * 20), qFloor(where.y() * 20));
-        QCOMPARE(int(button.HalfAt(point)), half);
+        QCOMPARE(int(button.halfAt(point)), half);
     }
 
     void buttonClickSteps_data() {
@@ -520,35 +520,35 @@ private slots:
         CountField* field = window_->field;
         field->setText(start);
         window_->before->setFocus();
-        CountFieldButton* button = field->SpinButton();
-        QTest::mouseClick(button, mouseButton, {}, upHalf ? UpPoint(*field) : DownPoint(*field));
+        CountFieldButton* button = field->spinButton();
+        QTest::mouseClick(button, mouseButton, {}, upHalf ? upPoint(*field) : downPoint(*field));
         QCOMPARE(field->text(), result);
         QCOMPARE(field->hasFocus(), mouseButton == Qt::LeftButton);
-        QVERIFY(!button->RepeatTimer().IsActive());
-        QCOMPARE(button->HeldHalf(), CountFieldButton::Half::None);
+        QVERIFY(!button->repeatTimer().isActive());
+        QCOMPARE(button->heldHalf(), CountFieldButton::Half::None);
     }
 
     void holdingRepeatsAfterDelay() {
         CountField* field = window_->field;
         field->setText("5");
-        CountFieldButton* button = field->SpinButton();
-        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+        CountFieldButton* button = field->spinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, upPoint(*field));
         QCOMPARE(field->text(), "6");
-        QVERIFY(clock_->IsActive());
+        QVERIFY(clock_->isActive());
 
         // A single click never steps twice: the first repeat waits 400 ms, the next ones 100 ms.
-        clock_->Advance(399);
+        clock_->advance(399);
         QCOMPARE(field->text(), "6");
-        clock_->Advance(1);
+        clock_->advance(1);
         QCOMPARE(field->text(), "7");
-        clock_->Advance(299);
+        clock_->advance(299);
         QCOMPARE(field->text(), "9");
-        clock_->Advance(1);
+        clock_->advance(1);
         QCOMPARE(field->text(), "10");
 
-        QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(!clock_->IsActive());
-        clock_->Advance(1000);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, upPoint(*field));
+        QVERIFY(!clock_->isActive());
+        clock_->advance(1000);
         QCOMPARE(field->text(), "10");
     }
 
@@ -561,37 +561,37 @@ private slots:
         QFETCH(QString, whereTo);
         CountField* field = window_->field;
         field->setText("5");
-        CountFieldButton* button = field->SpinButton();
+        CountFieldButton* button = field->spinButton();
         const QPoint off =
-            whereTo == "down" ? DownPoint(*field) : QPoint(-30, button->height() / 2);
-        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
+            whereTo == "down" ? downPoint(*field) : QPoint(-30, button->height() / 2);
+        QTest::mousePress(button, Qt::LeftButton, {}, upPoint(*field));
         QCOMPARE(field->text(), "6");
-        DragTo(button, off);
-        clock_->Advance(700);
+        dragTo(button, off);
+        clock_->advance(700);
         QCOMPARE(field->text(), "6");
 
         // Back on the pressed half the steps resume at the running timer's next tick.
-        DragTo(button, UpPoint(*field));
-        clock_->Advance(100);
+        dragTo(button, upPoint(*field));
+        clock_->advance(100);
         QCOMPARE(field->text(), "7");
-        DragTo(button, off);
-        clock_->Advance(400);
+        dragTo(button, off);
+        clock_->advance(400);
         QCOMPARE(field->text(), "7");
         QTest::mouseRelease(button, Qt::LeftButton, {}, off);
-        QVERIFY(!clock_->IsActive());
+        QVERIFY(!clock_->isActive());
         QCOMPARE(window_->beeps, 0);
     }
 
     void hidingEndsTheRepeat() {
         CountField* field = window_->field;
-        CountFieldButton* button = field->SpinButton();
-        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(clock_->IsActive());
+        CountFieldButton* button = field->spinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, upPoint(*field));
+        QVERIFY(clock_->isActive());
         field->hide();
-        QVERIFY(!clock_->IsActive());
+        QVERIFY(!clock_->isActive());
         field->show();
         field->setText("5");
-        clock_->Advance(600);
+        clock_->advance(600);
         QCOMPARE(field->text(), "5");
     }
 
@@ -599,13 +599,13 @@ private slots:
     void realTimerRepeats() {
         CountField* field = window_->next;
         field->setText("5");
-        CountFieldButton* button = field->SpinButton();
-        QTest::mousePress(button, Qt::LeftButton, {}, UpPoint(*field));
-        QCOMPARE(button->RepeatTimer().Interval(), 400);
+        CountFieldButton* button = field->spinButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, upPoint(*field));
+        QCOMPARE(button->repeatTimer().interval(), 400);
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("7"), 3000);
-        QCOMPARE(button->RepeatTimer().Interval(), 100);
-        QTest::mouseRelease(button, Qt::LeftButton, {}, UpPoint(*field));
-        QVERIFY(!button->RepeatTimer().IsActive());
+        QCOMPARE(button->repeatTimer().interval(), 100);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, upPoint(*field));
+        QVERIFY(!button->repeatTimer().isActive());
     }
 
     void hintSaysTheRange() {
@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(field->toolTip(), QStringLiteral("Введи число от 1 до 1024"));
         QCOMPARE(field->toolTipDuration(), 2500);
         // The hint wakes after half a second, by the application's style.
-        const KorvelStyle style;
+        const Style style;
         QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
     }
 
@@ -623,7 +623,7 @@ private slots:
         clicked->setText("10");
         other->setFocus();
         other->setText("0");
-        QTest::mouseClick(clicked->SpinButton(), Qt::LeftButton, {}, UpPoint(*clicked));
+        QTest::mouseClick(clicked->spinButton(), Qt::LeftButton, {}, upPoint(*clicked));
         QCOMPARE(other->text(), "1");
         QVERIFY(clicked->hasFocus());
         QCOMPARE(clicked->text(), "11");

@@ -67,7 +67,7 @@ public:
     }
 
     // Takes the lines the area shows as the passwords of `batch`, and wipes each line read.
-    void Add(const korvel::OutputArea& area, int batch) {
+    void add(const korvel::OutputArea& area, int batch) {
         for (QTextBlock block = area.document()->firstBlock(); block.isValid();
              block = block.next()) {
             QString line = block.text();
@@ -75,26 +75,26 @@ public:
             needle.batch = batch;
             for (qsizetype i = 0; i < line.size(); ++i) {
                 const char16_t unit = line[i].unicode();
-                Put(needle.masked[0], static_cast<std::uint8_t>(unit));
-                Put(needle.masked[1], static_cast<std::uint8_t>(unit));
-                Put(needle.masked[1], static_cast<std::uint8_t>(unit >> 8));
+                put(needle.masked[0], static_cast<std::uint8_t>(unit));
+                put(needle.masked[1], static_cast<std::uint8_t>(unit));
+                put(needle.masked[1], static_cast<std::uint8_t>(unit >> 8));
             }
-            korvel::WipeSecret(line.data(), static_cast<std::size_t>(line.size()) * 2);
+            korvel::wipeSecret(line.data(), static_cast<std::size_t>(line.size()) * 2);
             needles_.push_back(std::move(needle));
         }
     }
 
     // Indexes every run of kRun characters of every password, in both forms, for Search; after
     // the last Add.
-    void Index() {
+    void index() {
         for (std::size_t n = 0; n < needles_.size(); ++n) {
             for (int form = 0; form < kForms; ++form) {
                 const auto& masked = needles_[n].masked[form];
-                const std::size_t run = Run(form);
+                const std::size_t run = runLength(form);
                 for (std::size_t at = 0; at + run <= masked.size(); at += form + 1) {
-                    const std::uint64_t key = Unmasked8(masked, at) ^ secret_;
+                    const std::uint64_t key = unmasked8(masked, at) ^ secret_;
                     runs_.push_back({key, n, form, at});
-                    bloom_[Slot(key) / 64] |= std::uint64_t{1} << (Slot(key) % 64);
+                    bloom_[slot(key) / 64] |= std::uint64_t{1} << (slot(key) % 64);
                 }
             }
         }
@@ -104,34 +104,34 @@ public:
 
     // Marks every password of which kRun characters in a row occur in `data` in either form.
     // Every offset's first eight bytes are looked up among the runs' first eight bytes.
-    void Search(const std::uint8_t* data, std::size_t size) {
+    void search(const std::uint8_t* data, std::size_t size) {
         for (std::size_t i = 0; i + sizeof secret_ <= size; ++i) {
             std::uint64_t key = 0;
             std::memcpy(&key, data + i, sizeof key);
             key ^= secret_;
-            if ((bloom_[Slot(key) / 64] >> (Slot(key) % 64) & 1) == 0)
+            if ((bloom_[slot(key) / 64] >> (slot(key) % 64) & 1) == 0)
                 continue;
             auto it =
                 std::lower_bound(runs_.begin(), runs_.end(), key,
                                  [](const RunStart& r, std::uint64_t k) { return r.key < k; });
             for (; it != runs_.end() && it->key == key; ++it) {
                 Needle& needle = needles_[it->needle];
-                if (!needle.found &&
-                    Matches(needle.masked[it->form], it->at, Run(it->form), data + i, size - i))
+                if (!needle.found && matches(needle.masked[it->form], it->at, runLength(it->form),
+                                             data + i, size - i))
                     needle.found = true;
             }
         }
     }
 
     // The longest needle: a search in chunks overlaps them by this much.
-    std::size_t Longest() const {
+    std::size_t longest() const {
         std::size_t longest = 0;
         for (const Needle& needle : needles_)
             longest = std::max(longest, needle.masked[1].size());
         return longest;
     }
 
-    const std::vector<Needle>& All() const { return needles_; }
+    const std::vector<Needle>& all() const { return needles_; }
 
 private:
     struct RunStart {
@@ -142,13 +142,13 @@ private:
     };
     static constexpr int kBloomBits = 24;
 
-    static std::size_t Run(int form) { return kRun * static_cast<std::size_t>(form + 1); }
+    static std::size_t runLength(int form) { return kRun * static_cast<std::size_t>(form + 1); }
 
-    void Put(std::vector<std::uint8_t>& masked, std::uint8_t byte) {
+    void put(std::vector<std::uint8_t>& masked, std::uint8_t byte) {
         masked.push_back(byte ^ mask_[masked.size() % mask_.size()]);
     }
 
-    std::uint64_t Unmasked8(const std::vector<std::uint8_t>& masked, std::size_t at) const {
+    std::uint64_t unmasked8(const std::vector<std::uint8_t>& masked, std::size_t at) const {
         std::uint64_t value = 0;
         for (std::size_t i = 0; i < 8; ++i) {
             const auto byte =
@@ -158,12 +158,12 @@ private:
         return value;
     }
 
-    static std::size_t Slot(std::uint64_t key) {
+    static std::size_t slot(std::uint64_t key) {
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kBloomBits));
     }
 
     // Byte by byte, unmasking only in a register.
-    bool Matches(const std::vector<std::uint8_t>& masked, std::size_t at, std::size_t length,
+    bool matches(const std::vector<std::uint8_t>& masked, std::size_t at, std::size_t length,
                  const std::uint8_t* data, std::size_t size) const {
         if (length > size)
             return false;
@@ -185,9 +185,9 @@ private:
 // Every readable mapping of the process, through /proc/self/mem (which reads what a pointer could
 // not: pages never touched come back as zeros, and a failure is a return value). The chunk buffer
 // is a mapping of its own, left out, since it holds copies of what was read before.
-void SearchOwnMemory(Needles& needles) {
+void searchOwnMemory(Needles& needles) {
     constexpr std::size_t kChunk = 1 << 20;
-    const std::size_t overlap = needles.Longest();
+    const std::size_t overlap = needles.longest();
     void* mapped = ::mmap(nullptr, kChunk + overlap, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
@@ -225,7 +225,7 @@ void SearchOwnMemory(Needles& needles) {
             const std::size_t want = std::min<std::uintptr_t>(kChunk + overlap, end - at);
             const ssize_t got = ::pread(memory, buffer, want, static_cast<off_t>(at));
             if (got > 0)
-                needles.Search(buffer, static_cast<std::size_t>(got));
+                needles.search(buffer, static_cast<std::size_t>(got));
         }
     }
     ::close(memory);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     // Letters of both cases and digits: 62 characters, so that 20 of them never meet by chance.
     for (const CharacterGroup group :
          {CharacterGroup::Digits, CharacterGroup::LatinLower, CharacterGroup::LatinUpper})
-        controls.GroupBox(group)->setChecked(true);
+        controls.groupBox(group)->setChecked(true);
     form.show();
     QCoreApplication::processEvents();
 
@@ -266,17 +266,17 @@ int main(int argc, char** argv) {
     Needles needles;
     int batch = 0;
     for (const Press& press : kPresses) {
-        controls.countField->SetValue(press.lines);
-        controls.lengthField->SetValue(press.characters);
+        controls.countField->setValue(press.lines);
+        controls.lengthField->setValue(press.characters);
         controls.generateButton->click();
         QCoreApplication::processEvents();
-        needles.Add(*controls.outputArea, ++batch);
+        needles.add(*controls.outputArea, ++batch);
     }
-    needles.Index();
-    SearchOwnMemory(needles);
+    needles.index();
+    searchOwnMemory(needles);
 
     std::array<int, kPresses.size() + 1> total{}, found{};
-    for (const Needle& needle : needles.All()) {
+    for (const Needle& needle : needles.all()) {
         ++total[needle.batch];
         found[needle.batch] += needle.found ? 1 : 0;
     }

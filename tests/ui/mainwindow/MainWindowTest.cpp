@@ -16,7 +16,7 @@
 #include "ui/desktop/FilePath.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/helpwindow/HelpWindow.h"
-#include "ui/look/KorvelFonts.h"
+#include "ui/look/Fonts.h"
 #include "ui/mainwindow/CountField.h"
 #include "ui/mainwindow/CountFieldButton.h"
 #include "ui/mainwindow/OtherSymbolsField.h"
@@ -53,15 +53,15 @@ struct Message {
     QMessageBox::Icon icon;
 };
 
-std::chrono::system_clock::time_point FixedClock() {
+std::chrono::system_clock::time_point fixedClock() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(1234567));
 }
 
 // What the window must show for a batch drawn from the fixed clock.
-QString ExpectedBatch(const korvel::Options& options) {
-    korvel::ClockRandom source(FixedClock);
-    std::string bytes = korvel::GenerateBatch(options, korvel::BuildPool(options), source);
-    QString text = QString::fromStdU16String(korvel::DecodeCp1251(bytes));
+QString expectedBatch(const korvel::Options& options) {
+    korvel::ClockRandom source(fixedClock);
+    std::string bytes = korvel::generateBatch(options, korvel::buildPool(options), source);
+    QString text = QString::fromStdU16String(korvel::decodeCp1251(bytes));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -77,35 +77,35 @@ private:
     QList<Message> messages_;
     int beeps_ = 0;
 
-    QString IniPath() const { return dir_.filePath(QStringLiteral("Korvel.ini")); }
+    QString iniPath() const { return dir_.filePath(QStringLiteral("Korvel.ini")); }
 
-    void WriteIni(const QByteArray& content) {
-        QFile file(IniPath());
+    void writeIni(const QByteArray& content) {
+        QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
 
-    QByteArray ReadIni() const {
-        QFile file(IniPath());
+    QByteArray readIni() const {
+        QFile file(iniPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A window over the given settings file, shown and active as after start-up.
-    MainWindow& Open(const std::filesystem::path& settings) {
+    MainWindow& open(const std::filesystem::path& settings) {
         windows_ =
-            test::OpenTestWindows(settings, std::make_unique<korvel::ClockRandom>(FixedClock));
+            test::openTestWindows(settings, std::make_unique<korvel::ClockRandom>(fixedClock));
         if (!QTest::qWaitForWindowActive(windows_.main.get()))
             qWarning("main window did not become active");
         return *windows_.main;
     }
-    MainWindow& Open() { return Open(ToFilePath(IniPath())); }
+    MainWindow& open() { return open(toFilePath(iniPath())); }
 
-    QWidget* Named(const QString& name) const {
+    QWidget* named(const QString& name) const {
         return name == QLatin1String("mainWindow") ? windows_.main.get()
                                                    : windows_.main->findChild<QWidget*>(name);
     }
 
-    static QString FocusName() {
+    static QString focusName() {
         QWidget* focus = QApplication::focusWidget();
         return focus ? focus->objectName() : QStringLiteral("<none>");
     }
@@ -113,52 +113,52 @@ private:
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        QFile::remove(IniPath());
+        QFile::remove(iniPath());
         messages_.clear();
         beeps_ = 0;
-        SetMessageHook([this](const QString& text, QMessageBox::Icon icon) {
+        setMessageHook([this](const QString& text, QMessageBox::Icon icon) {
             messages_.append({text, icon});
         });
-        SetBeepHook([this] { ++beeps_; });
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+        setBeepHook([this] { ++beeps_; });
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
     }
 
     void cleanup() {
         if (windows_.main)
             windows_.main->setAttribute(Qt::WA_DeleteOnClose, false);
-        windows_.Destroy();
-        SetMessageHook({});
-        SetBeepHook({});
+        windows_.destroy();
+        setMessageHook({});
+        setBeepHook({});
     }
 
     void startWithoutFile_showsTheStartChoices() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         QCOMPARE(w.windowTitle(), QStringLiteral("Korvel  ver 1.0"));
         QCOMPARE(w.size(), QSize(392, 409));
-        QVERIFY(c.GroupBox(CharacterGroup::Digits)->isChecked());
-        QVERIFY(c.GroupBox(CharacterGroup::LatinLower)->isChecked());
+        QVERIFY(c.groupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(c.groupBox(CharacterGroup::LatinLower)->isChecked());
         for (QCheckBox* off :
-             {c.GroupBox(CharacterGroup::LatinUpper), c.GroupBox(CharacterGroup::RussianLower),
-              c.GroupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox})
+             {c.groupBox(CharacterGroup::LatinUpper), c.groupBox(CharacterGroup::RussianLower),
+              c.groupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox})
             QVERIFY2(!off->isChecked(), qPrintable(off->objectName()));
         QVERIFY(!c.otherField->isEnabled());
         QCOMPARE(c.otherField->text(), QString::fromStdU16String(test::kDefaultOtherText));
         QCOMPARE(c.lengthField->text(), QStringLiteral("5"));
         QCOMPARE(c.countField->text(), QStringLiteral("10"));
         QVERIFY(c.outputArea->toPlainText().isEmpty());
-        QCOMPARE(FocusName(), QStringLiteral("digitsBox"));
+        QCOMPARE(focusName(), QStringLiteral("digitsBox"));
     }
 
     void startWithSavedChoices_restoresThem() {
         // The other-symbols text in code page 1251: "Ёж#" (A8 E6 23).
-        WriteIni("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\n"
+        writeIni("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=1\r\nCB_RS=1\r\nCB_RB=0\r\nCB_O=1\r\n"
                  "CB_S=1\r\nKSimv=5000\r\nKStrok=0\r\nOther=\xA8\xE6#\r\n");
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
-        QVERIFY(!c.GroupBox(CharacterGroup::Digits)->isChecked());
-        QVERIFY(c.GroupBox(CharacterGroup::LatinUpper)->isChecked());
-        QVERIFY(c.GroupBox(CharacterGroup::RussianLower)->isChecked());
+        QVERIFY(!c.groupBox(CharacterGroup::Digits)->isChecked());
+        QVERIFY(c.groupBox(CharacterGroup::LatinUpper)->isChecked());
+        QVERIFY(c.groupBox(CharacterGroup::RussianLower)->isChecked());
         QVERIFY(c.otherBox->isChecked());
         QVERIFY(c.saveBox->isChecked());
         QVERIFY(c.otherField->isEnabled());
@@ -174,8 +174,8 @@ private slots:
         const QByteArray saved("[Option]\r\nCB_N=0\r\nCB_LS=0\r\nCB_LB=0\r\nCB_RS=0\r\nCB_RB=0\r\n"
                                "CB_O=1\r\nCB_S=1\r\nKSimv=300\r\nKStrok=40\r\n"
                                "Other=@\x1B#\t\x07\x7F\x98$\x1F\r\n");
-        WriteIni(saved);
-        MainWindow& w = Open();
+        writeIni(saved);
+        MainWindow& w = open();
         const test::MainControls c(w);
         QCOMPARE(c.otherField->text(), QStringLiteral("@#$"));
         QTest::mouseClick(c.generateButton, Qt::LeftButton);
@@ -188,14 +188,14 @@ private slots:
         for (const QChar ch : QStringLiteral("@#$"))
             QVERIFY(batch.contains(ch));
         w.close();
-        QCOMPARE(ReadIni(), saved);
+        QCOMPARE(readIni(), saved);
 
-        MainWindow& again = Open();
+        MainWindow& again = open();
         const test::MainControls edited(again);
         edited.otherField->end(false);
         QTest::keyClick(edited.otherField, Qt::Key_X);
         again.close();
-        QVERIFY2(ReadIni().endsWith("Other=@#$x\r\n"), ReadIni().constData());
+        QVERIFY2(readIni().endsWith("Other=@#$x\r\n"), readIni().constData());
     }
 
     void otherSymbolsField_followsItsBox_data() {
@@ -205,7 +205,7 @@ private slots:
     }
     void otherSymbolsField_followsItsBox() {
         QFETCH(QString, how);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         const QString before = c.otherField->text();
         for (bool expected : {true, false, true}) {
@@ -235,20 +235,20 @@ private slots:
     void tabCycle() {
         QFETCH(bool, otherOn);
         QFETCH(QStringList, cycle);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         c.otherBox->setChecked(otherOn);
-        c.GroupBox(CharacterGroup::Digits)->setFocus(Qt::TabFocusReason);
-        QStringList forward{FocusName()};
+        c.groupBox(CharacterGroup::Digits)->setFocus(Qt::TabFocusReason);
+        QStringList forward{focusName()};
         for (qsizetype i = 1; i < cycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            forward << FocusName();
+            forward << focusName();
         }
         QCOMPARE(forward, cycle);
-        QStringList backward{FocusName()};
+        QStringList backward{focusName()};
         for (qsizetype i = 1; i < cycle.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            backward << FocusName();
+            backward << focusName();
         }
         std::reverse(cycle.begin(), cycle.end());
         QCOMPARE(backward, cycle);
@@ -273,10 +273,10 @@ private slots:
         QFETCH(QString, from);
         QFETCH(int, key);
         QFETCH(QString, to);
-        Open();
-        Named(from)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(Named(from), Qt::Key(key));
-        QCOMPARE(FocusName(), to);
+        open();
+        named(from)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(named(from), Qt::Key(key));
+        QCOMPARE(focusName(), to);
     }
 
     // Some desktops' platform themes (GNOME's, and the gtk3 theme) list Return and Enter among the
@@ -284,9 +284,9 @@ private slots:
     // such a theme the key table below shows that the window's own boxes leave Enter to the window
     // all the same; in the ordinary run there is nothing to see here.
     void themePressesButtonsOnEnter() {
-        if (test::TestDesktop().isEmpty())
+        if (test::testDesktop().isEmpty())
             QSKIP("the default platform theme leaves Enter to the window");
-        if (const QString missing = test::MissingPlatformTheme(); !missing.isEmpty())
+        if (const QString missing = test::missingPlatformTheme(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         QWidget host;
         auto* box = new QCheckBox(QStringLiteral("stock"), &host);
@@ -338,13 +338,13 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, command);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         c.otherBox->setChecked(true);
-        QSignalSpy closed(&w, &MainWindow::Closed);
-        QWidget* target = Named(focus);
+        QSignalSpy closed(&w, &MainWindow::closed);
+        QWidget* target = named(focus);
         target->setFocus(Qt::TabFocusReason);
-        QCOMPARE(FocusName(), focus);
+        QCOMPARE(focusName(), focus);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         // A batch, not a bare line break.
@@ -358,7 +358,7 @@ private slots:
     }
 
     void ctrlEnterInOutput_insertsLineBreak() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         QTest::keyClick(c.generateButton, Qt::Key_Return);
         const QString batch = c.outputArea->toPlainText();
@@ -367,11 +367,11 @@ private slots:
     }
 
     void generate_leavesTextCaretAndFocus() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
-        c.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
-        c.countField->SetValue(300);
-        c.lengthField->SetValue(700);
+        c.groupBox(CharacterGroup::RussianUpper)->setChecked(true);
+        c.countField->setValue(300);
+        c.lengthField->setValue(700);
         // A scrolled view and a selection from an earlier batch must not survive.
         QTest::mouseClick(c.generateButton, Qt::LeftButton);
         c.outputArea->selectAll();
@@ -379,18 +379,18 @@ private slots:
         QTest::mouseClick(c.generateButton, Qt::LeftButton);
 
         korvel::Options options;
-        options.Set(CharacterGroup::RussianUpper, true);
+        options.set(CharacterGroup::RussianUpper, true);
         options.passwordCount = 300;
         options.passwordLength = 700;
         const QString text = c.outputArea->toPlainText();
-        QCOMPARE(text, ExpectedBatch(options));
+        QCOMPARE(text, expectedBatch(options));
         QVERIFY(!text.endsWith(u'\n'));
         QCOMPARE(text.count(u'\n'), 299);
         const QTextCursor caret = c.outputArea->textCursor();
         QCOMPARE(caret.position(), 0);
         QVERIFY(!caret.hasSelection());
         QCOMPARE(c.outputArea->verticalScrollBar()->value(), 0);
-        QCOMPARE(FocusName(), QStringLiteral("outputArea"));
+        QCOMPARE(focusName(), QStringLiteral("outputArea"));
         QVERIFY(messages_.isEmpty());
     }
 
@@ -425,8 +425,8 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, length);
         QFETCH(QString, after);
-        Open();
-        auto* count = qobject_cast<CountField*>(Named(field));
+        open();
+        auto* count = qobject_cast<CountField*>(named(field));
         count->setFocus(Qt::MouseFocusReason);
         count->selectAll();
         QTest::keyClicks(count, typed);
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(got.size(), lines);
         for (const QString& line : got)
             QCOMPARE(line.size(), length);
-        QCOMPARE(FocusName(), QStringLiteral("outputArea"));
+        QCOMPARE(focusName(), QStringLiteral("outputArea"));
         QCOMPARE(count->text(), after);
     }
 
@@ -450,15 +450,15 @@ private slots:
     }
     void emptyPool_showsMessageAndKeepsOldText() {
         QFETCH(bool, otherOn);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         QTest::mouseClick(c.generateButton, Qt::LeftButton);
         const QString old = c.outputArea->toPlainText();
         QTextCursor caret = c.outputArea->textCursor();
         caret.setPosition(3);
         c.outputArea->setTextCursor(caret);
-        c.GroupBox(CharacterGroup::Digits)->setChecked(false);
-        c.GroupBox(CharacterGroup::LatinLower)->setChecked(false);
+        c.groupBox(CharacterGroup::Digits)->setChecked(false);
+        c.groupBox(CharacterGroup::LatinLower)->setChecked(false);
         c.otherBox->setChecked(otherOn);
         c.otherField->clear();
         // A count field holding 0 is not read, so it is not clamped either.
@@ -472,7 +472,7 @@ private slots:
         QCOMPARE(c.outputArea->toPlainText(), old);
         QCOMPARE(c.outputArea->textCursor().position(), 3);
         QCOMPARE(c.countField->text(), QStringLiteral("0"));
-        QCOMPARE(FocusName(), QStringLiteral("countField"));
+        QCOMPARE(focusName(), QStringLiteral("countField"));
     }
 
     void closeWithSaveTicked_writesTheChoices_data() {
@@ -486,14 +486,14 @@ private slots:
     void closeWithSaveTicked_writesTheChoices() {
         QFETCH(QString, how);
         QFETCH(QByteArray, savedSimv);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         c.saveBox->setChecked(true);
-        c.GroupBox(CharacterGroup::RussianLower)->setChecked(true);
+        c.groupBox(CharacterGroup::RussianLower)->setChecked(true);
         // No leaving happens on close: the unclamped number is what gets saved.
         c.lengthField->setFocus(Qt::MouseFocusReason);
         c.lengthField->setText(QStringLiteral("9999"));
-        QSignalSpy closed(&w, &MainWindow::Closed);
+        QSignalSpy closed(&w, &MainWindow::closed);
         if (how == QLatin1String("button"))
             QTest::mouseClick(c.closeButton, Qt::LeftButton);
         else if (how == QLatin1String("escape"))
@@ -501,19 +501,19 @@ private slots:
         else
             w.close();
         QCOMPARE(closed.count(), 1);
-        const QByteArray ini = ReadIni();
+        const QByteArray ini = readIni();
         QVERIFY2(ini.contains("CB_RS=1"), ini.constData());
         QVERIFY2(ini.contains(savedSimv), ini.constData());
         QVERIFY2(ini.contains("CB_S=1"), ini.constData());
     }
 
     void closeWithSaveCleared_writesNothing() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
-        QSignalSpy closed(&w, &MainWindow::Closed);
-        QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+        QSignalSpy closed(&w, &MainWindow::closed);
+        QTest::keyClick(c.groupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!QFile::exists(IniPath()));
+        QVERIFY(!QFile::exists(iniPath()));
     }
 
     void closeWithUnwritableFile_reportsAndStaysOpen() {
@@ -523,39 +523,39 @@ private slots:
             QFile file(blocker);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const auto settings = ToFilePath(blocker) / "Korvel.ini";
-        MainWindow& w = Open(settings);
+        const auto settings = toFilePath(blocker) / "Korvel.ini";
+        MainWindow& w = open(settings);
         const test::MainControls c(w);
         c.saveBox->setChecked(true);
-        c.GroupBox(CharacterGroup::LatinUpper)->setChecked(true);
-        QSignalSpy closed(&w, &MainWindow::Closed);
+        c.groupBox(CharacterGroup::LatinUpper)->setChecked(true);
+        QSignalSpy closed(&w, &MainWindow::closed);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+            QTest::keyClick(c.groupBox(CharacterGroup::Digits), Qt::Key_Escape);
             QCOMPARE(messages_.size(), attempt);
             QCOMPARE(messages_.last().icon, QMessageBox::Critical);
             QCOMPARE(messages_.last().text, QStringLiteral("Unable to write to %1.")
                                                 .arg(QString::fromStdString(settings.string())));
             QVERIFY(w.isVisible());
-            QVERIFY(c.GroupBox(CharacterGroup::LatinUpper)->isChecked());
+            QVERIFY(c.groupBox(CharacterGroup::LatinUpper)->isChecked());
             QCOMPARE(closed.count(), 0);
         }
         c.saveBox->setChecked(false);
-        QTest::keyClick(c.GroupBox(CharacterGroup::Digits), Qt::Key_Escape);
+        QTest::keyClick(c.groupBox(CharacterGroup::Digits), Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QCOMPARE(messages_.size(), 2);
     }
 
     void countButtonClick_clampsTheOtherField() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         c.countField->setFocus(Qt::MouseFocusReason);
         c.countField->setText(QStringLiteral("0"));
-        QWidget* button = c.lengthField->SpinButton();
+        QWidget* button = c.lengthField->spinButton();
         // The upper-left corner of the button is its up half.
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(c.countField->text(), QStringLiteral("1"));
-        QCOMPARE(FocusName(), QStringLiteral("lengthField"));
+        QCOMPARE(focusName(), QStringLiteral("lengthField"));
         QCOMPARE(c.lengthField->text(), QStringLiteral("6"));
     }
 
@@ -598,13 +598,13 @@ private slots:
     void checkBoxClickArea() {
         QFETCH(QPoint, at);
         QFETCH(QString, toggled);
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
-        const QList<QCheckBox*> boxes = {c.GroupBox(CharacterGroup::Digits),
-                                         c.GroupBox(CharacterGroup::LatinLower),
-                                         c.GroupBox(CharacterGroup::LatinUpper),
-                                         c.GroupBox(CharacterGroup::RussianLower),
-                                         c.GroupBox(CharacterGroup::RussianUpper),
+        const QList<QCheckBox*> boxes = {c.groupBox(CharacterGroup::Digits),
+                                         c.groupBox(CharacterGroup::LatinLower),
+                                         c.groupBox(CharacterGroup::LatinUpper),
+                                         c.groupBox(CharacterGroup::RussianLower),
+                                         c.groupBox(CharacterGroup::RussianUpper),
                                          c.otherBox,
                                          c.saveBox};
         QList<bool> before;
@@ -630,9 +630,9 @@ private slots:
     // face in (a serif, when none of the faces asked for is there), the count labels and the
     // check boxes' captions are cut off.
     void captionsFitWithTheFacesAskedFor() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
-        const QStringList asked = SansFont(11).families();
+        const QStringList asked = sansFont(11).families();
         QVERIFY2(asked.contains(QFontInfo(w.font()).family()),
                  qPrintable(QFontInfo(w.font()).family() + QStringLiteral(" stands in for ") +
                             asked.join(QStringLiteral(", "))));
@@ -648,9 +648,9 @@ private slots:
         }
 
         for (QCheckBox* box :
-             {c.GroupBox(CharacterGroup::Digits), c.GroupBox(CharacterGroup::LatinLower),
-              c.GroupBox(CharacterGroup::LatinUpper), c.GroupBox(CharacterGroup::RussianLower),
-              c.GroupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox}) {
+             {c.groupBox(CharacterGroup::Digits), c.groupBox(CharacterGroup::LatinLower),
+              c.groupBox(CharacterGroup::LatinUpper), c.groupBox(CharacterGroup::RussianLower),
+              c.groupBox(CharacterGroup::RussianUpper), c.otherBox, c.saveBox}) {
             QStyleOptionButton option;
             option.initFrom(box);
             option.text = box->text();
@@ -665,7 +665,7 @@ private slots:
     // controls keep their places and the rest is painted in the window's colour. Back in its
     // normal state it has its one size again.
     void maximisedWindowIsPaintedWhole() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         const QRect button = c.closeButton->geometry();
         w.showMaximized();
@@ -691,7 +691,7 @@ private slots:
     // caption "Количество"; and the characters group, created after the save group and reaching
     // down to 161, hides the save group's top edge at 154. Checked on the rendered window.
     void groupBoxesCoverInCreationOrder() {
-        MainWindow& w = Open();
+        MainWindow& w = open();
         const test::MainControls c(w);
         const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = w.palette().color(QPalette::Window).rgb();

@@ -182,19 +182,19 @@ private slots:
     // An edit gives what the field shows.
     void loadedBytesKeptUntilEdited() {
         OtherSymbolsField* field = window_->field;
-        field->SetBytes("a\tb\x98");
+        field->setBytes("a\tb\x98");
         QCOMPARE(field->text(), QStringLiteral("ab"));
-        QCOMPARE(field->Bytes(), std::string("a\tb\x98"));
+        QCOMPARE(field->bytes(), std::string("a\tb\x98"));
         field->end(false);
         QTest::keyClick(field, Qt::Key_C);
-        QCOMPARE(field->Bytes(), std::string("abc"));
+        QCOMPARE(field->bytes(), std::string("abc"));
         QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->Bytes(), std::string("a\tb\x98"));
+        QCOMPARE(field->bytes(), std::string("a\tb\x98"));
         QGuiApplication::clipboard()->setText(QStringLiteral("\u2603c"));
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Home);
         QTest::keyClick(field, Qt::Key_Delete);
-        QCOMPARE(field->Bytes(), std::string("bc"));
+        QCOMPARE(field->bytes(), std::string("bc"));
     }
 
     void bytesRoundTrip_data() {
@@ -217,9 +217,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, shown);
         OtherSymbolsField* field = window_->field;
-        field->SetBytes(bytes.toStdString());
+        field->setBytes(bytes.toStdString());
         QCOMPARE(field->text(), shown);
-        QCOMPARE(QByteArray::fromStdString(field->Bytes()), bytes);
+        QCOMPARE(QByteArray::fromStdString(field->bytes()), bytes);
     }
 
     // Byte 0x98 shows no mark at all, as in Windows' edit fields: no more ink than the letters
@@ -228,7 +228,7 @@ private slots:
         OtherSymbolsField* field = window_->field;
         window_->next->setFocus();
         const auto ink = [field](std::string_view bytes) {
-            field->SetBytes(bytes);
+            field->setBytes(bytes);
             const QImage shot = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRgb base = field->palette().color(QPalette::Base).rgb();
             const QRect inside = field->rect().adjusted(3, 3, -3, -3);
@@ -247,18 +247,18 @@ private slots:
         std::string all;
         for (int b = 1; b < 256; ++b)
             all.push_back(static_cast<char>(b));
-        window_->field->SetBytes(all);
+        window_->field->setBytes(all);
         QCOMPARE(window_->field->text().size(), 255 - 31 - 2); // C0, DEL and 0x98 not shown
-        QCOMPARE(window_->field->Bytes(), all);
+        QCOMPARE(window_->field->bytes(), all);
     }
 
     void noLengthLimit() {
         OtherSymbolsField* field = window_->field;
         const std::string many(100000, '#');
-        field->SetBytes(many);
+        field->setBytes(many);
         field->end(false);
         QTest::keyClick(field, Qt::Key_A);
-        QCOMPARE(field->Bytes(), many + "a");
+        QCOMPARE(field->bytes(), many + "a");
     }
 
     void enteringByKeyboardKeepsCaret_data() {

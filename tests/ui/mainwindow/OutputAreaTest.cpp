@@ -4,7 +4,7 @@
 #include "ui/mainwindow/OutputArea.h"
 
 #include "text/Cp1251.h"
-#include "ui/look/KorvelFonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -44,7 +44,7 @@ namespace {
 constexpr int kFontPixels = 13;
 
 // lines random Latin passwords of chars letters each, joined by "\n" as the window passes them.
-QString Batch(int lines, int chars, quint32 seed = 1) {
+QString batch(int lines, int chars, quint32 seed = 1) {
     QRandomGenerator random(seed);
     QString text;
     text.reserve(lines * (chars + 1));
@@ -64,7 +64,7 @@ public:
     RecordingWindow() : area(this), next(this) {
         resize(400, 240);
         area.setGeometry(16, 16, 360, 166);
-        area.setFont(MonoFont(kFontPixels));
+        area.setFont(monoFont(kFontPixels));
         next.setGeometry(16, 200, 100, 24);
     }
 
@@ -82,28 +82,28 @@ enum class Edit { TypeThenDelete, TypeThenSplit, PasteThenUndo, DeleteAcrossLine
 // Where the caret stands before the character at position, in viewport coordinates, taken from
 // the line's own layout. (cursorRect() is no witness: for a centred line wider than the viewport
 // it reports a left edge of 0 and a negative width.)
-qreal XOf(const OutputArea& area, int position) {
+qreal xOf(const OutputArea& area, int position) {
     const QTextBlock block = area.document()->findBlock(position);
     area.document()->documentLayout()->blockBoundingRect(block); // lays the line out
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
     return line.cursorToX(position - block.position()) - area.horizontalScrollBar()->value();
 }
 
-qreal CaretX(const OutputArea& area) {
-    return XOf(area, area.textCursor().position());
+qreal caretX(const OutputArea& area) {
+    return xOf(area, area.textCursor().position());
 }
 
-int LineStart(const OutputArea& area, int line) {
+int lineStart(const OutputArea& area, int line) {
     return area.document()->findBlockByNumber(line).position();
 }
 
-int LineEnd(const OutputArea& area, int line) {
+int lineEnd(const OutputArea& area, int line) {
     const QTextBlock block = area.document()->findBlockByNumber(line);
     return block.position() + block.length() - 1;
 }
 
 // The middle of the character at position, in viewport coordinates (for lines that fit the view).
-QPoint PointOn(const OutputArea& area, int position) {
+QPoint pointOn(const OutputArea& area, int position) {
     QTextCursor before(area.document());
     before.setPosition(position);
     QTextCursor after(area.document());
@@ -113,7 +113,7 @@ QPoint PointOn(const OutputArea& area, int position) {
 }
 
 // A mouse event for the area's viewport, delivered as the window system delivers it.
-void SendMouse(OutputArea& area, QEvent::Type type, QPoint at, Qt::MouseButton button,
+void sendMouse(OutputArea& area, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons held) {
     QWidget* viewport = area.viewport();
     QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -121,7 +121,7 @@ void SendMouse(OutputArea& area, QEvent::Type type, QPoint at, Qt::MouseButton b
 }
 
 // The characters that fit side by side between the document's margins.
-int CharsThatFit(const OutputArea& area) {
+int charsThatFit(const OutputArea& area) {
     const qreal room = area.viewport()->width() - 2 * area.document()->documentMargin();
     return static_cast<int>(
         std::floor(room / QFontMetricsF(area.font()).horizontalAdvance(QLatin1Char('0'))));
@@ -181,7 +181,7 @@ void OutputAreaTest::cleanup() {
 void OutputAreaTest::shortLinesAreCentred_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("one character") << QStringLiteral("x");
-    QTest::newRow("default batch, 10 x 5") << Batch(10, 5);
+    QTest::newRow("default batch, 10 x 5") << batch(10, 5);
     QTest::newRow("lines of different lengths") << QStringLiteral("a\nabcdefghij\nabc\n\nabcdefgh");
     QTest::newRow("Cyrillic") << QStringLiteral("абвгд\nЖЗИЙК");
 }
@@ -189,16 +189,16 @@ void OutputAreaTest::shortLinesAreCentred_data() {
 void OutputAreaTest::shortLinesAreCentred() {
     QFETCH(QString, text);
     OutputArea& area = window_->area;
-    area.ShowBatch(text);
+    area.showBatch(text);
 
-    QVERIFY(area.LinesCentred());
+    QVERIFY(area.linesCentred());
     const QFontMetricsF metrics(area.font());
     const int viewportWidth = area.viewport()->width();
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int line = 0; line < lines.size(); ++line) {
         const qreal width = metrics.horizontalAdvance(lines[line]);
         const qreal expected = (viewportWidth - width) / 2;
-        const qreal left = XOf(area, LineStart(area, line));
+        const qreal left = xOf(area, lineStart(area, line));
         QVERIFY2(std::abs(left - expected) <= 1.5,
                  qPrintable(QStringLiteral("line %1 starts at %2, centred would be %3")
                                 .arg(line)
@@ -210,54 +210,54 @@ void OutputAreaTest::shortLinesAreCentred() {
 void OutputAreaTest::wideLineReachableAtBothEnds_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
-    QTest::newRow("one line of 200") << Batch(1, 200) << 0;
-    QTest::newRow("batch 10 x 100, first line") << Batch(10, 100) << 0;
-    QTest::newRow("batch 10 x 100, last line") << Batch(10, 100) << 9;
-    QTest::newRow("batch 40 x 1024, line below the view") << Batch(40, 1024) << 30;
+    QTest::newRow("one line of 200") << batch(1, 200) << 0;
+    QTest::newRow("batch 10 x 100, first line") << batch(10, 100) << 0;
+    QTest::newRow("batch 10 x 100, last line") << batch(10, 100) << 9;
+    QTest::newRow("batch 40 x 1024, line below the view") << batch(40, 1024) << 30;
     QTest::newRow("one wide line among short ones")
-        << QStringLiteral("abc\n") + Batch(1, 300) + QStringLiteral("\ndef") << 1;
+        << QStringLiteral("abc\n") + batch(1, 300) + QStringLiteral("\ndef") << 1;
 }
 
 void OutputAreaTest::wideLineReachableAtBothEnds() {
     QFETCH(QString, text);
     QFETCH(int, line);
     OutputArea& area = window_->area;
-    area.ShowBatch(text);
+    area.showBatch(text);
     area.setFocus();
 
     const int viewportWidth = area.viewport()->width();
     QTextCursor cursor = area.textCursor();
-    cursor.setPosition(LineStart(area, line));
+    cursor.setPosition(lineStart(area, line));
     area.setTextCursor(cursor);
-    QVERIFY(CaretX(area) >= 0);
-    QVERIFY(CaretX(area) < viewportWidth);
+    QVERIFY(caretX(area) >= 0);
+    QVERIFY(caretX(area) < viewportWidth);
 
     QTest::keyClick(&area, Qt::Key_End);
-    QCOMPARE(area.textCursor().position(), LineEnd(area, line));
+    QCOMPARE(area.textCursor().position(), lineEnd(area, line));
     // The caret after the last character, and the last character's start, are both in view.
-    QVERIFY(CaretX(area) <= viewportWidth);
-    QVERIFY(CaretX(area) >= 0);
-    QVERIFY(XOf(area, LineEnd(area, line) - 1) >= 0);
+    QVERIFY(caretX(area) <= viewportWidth);
+    QVERIFY(caretX(area) >= 0);
+    QVERIFY(xOf(area, lineEnd(area, line) - 1) >= 0);
 
     QTest::keyClick(&area, Qt::Key_Home);
-    QCOMPARE(area.textCursor().position(), LineStart(area, line));
-    QVERIFY(CaretX(area) >= 0);
+    QCOMPARE(area.textCursor().position(), lineStart(area, line));
+    QVERIFY(caretX(area) >= 0);
     QCOMPARE(area.horizontalScrollBar()->value(), 0);
-    QVERIFY(!area.LinesCentred());
+    QVERIFY(!area.linesCentred());
 }
 
 void OutputAreaTest::lineThatJustFitsStaysCentred() {
     OutputArea& area = window_->area;
-    const int fit = CharsThatFit(area);
+    const int fit = charsThatFit(area);
 
-    area.ShowBatch(Batch(3, fit));
-    QVERIFY(area.LinesCentred());
-    QVERIFY(XOf(area, 0) >= 0);
-    QVERIFY(XOf(area, LineEnd(area, 0)) <= area.viewport()->width());
+    area.showBatch(batch(3, fit));
+    QVERIFY(area.linesCentred());
+    QVERIFY(xOf(area, 0) >= 0);
+    QVERIFY(xOf(area, lineEnd(area, 0)) <= area.viewport()->width());
 
-    area.ShowBatch(Batch(3, fit + 1));
-    QVERIFY(!area.LinesCentred());
-    QVERIFY(XOf(area, 0) >= 0);
+    area.showBatch(batch(3, fit + 1));
+    QVERIFY(!area.linesCentred());
+    QVERIFY(xOf(area, 0) >= 0);
 }
 
 void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
@@ -272,46 +272,46 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft_data() {
 
 void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
     OutputArea& area = window_->area;
-    area.ShowBatch(QStringLiteral("abc\ndef"));
+    area.showBatch(QStringLiteral("abc\ndef"));
     area.setFocus();
-    QVERIFY(area.LinesCentred());
-    const int fit = CharsThatFit(area);
+    QVERIFY(area.linesCentred());
+    const int fit = charsThatFit(area);
     QFETCH(int, edit);
 
     QTextCursor cursor = area.textCursor();
-    cursor.setPosition(LineEnd(area, 0));
+    cursor.setPosition(lineEnd(area, 0));
     area.setTextCursor(cursor);
     switch (static_cast<Edit>(edit)) {
     case Edit::TypeThenDelete:
         QTest::keyClicks(&area, QString(fit, QLatin1Char('x')));
-        QVERIFY(!area.LinesCentred());
-        QVERIFY(CaretX(area) <= area.viewport()->width());
+        QVERIFY(!area.linesCentred());
+        QVERIFY(caretX(area) <= area.viewport()->width());
         // Every line flush left, however far the view has followed the caret sideways.
-        QCOMPARE(XOf(area, LineStart(area, 1)), XOf(area, 0));
+        QCOMPARE(xOf(area, lineStart(area, 1)), xOf(area, 0));
         QTest::keyClick(&area, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClick(&area, Qt::Key_Delete);
         QCOMPARE(area.toPlainText(), QStringLiteral("\ndef"));
         break;
     case Edit::TypeThenSplit:
         QTest::keyClicks(&area, QString(fit, QLatin1Char('x')));
-        QVERIFY(!area.LinesCentred());
-        cursor.setPosition(LineStart(area, 0) + fit / 2);
+        QVERIFY(!area.linesCentred());
+        cursor.setPosition(lineStart(area, 0) + fit / 2);
         area.setTextCursor(cursor);
         QTest::keyClick(&area, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(area.document()->blockCount(), 3);
         break;
     case Edit::PasteThenUndo:
-        area.insertPlainText(Batch(1, 2 * fit));
-        QVERIFY(!area.LinesCentred());
+        area.insertPlainText(batch(1, 2 * fit));
+        QVERIFY(!area.linesCentred());
         QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(area.toPlainText(), QStringLiteral("abc\ndef"));
         break;
     case Edit::DeleteAcrossLines:
-        area.insertPlainText(QStringLiteral("\n") + Batch(1, 2 * fit) + QStringLiteral("\nxyz"));
-        QVERIFY(!area.LinesCentred());
+        area.insertPlainText(QStringLiteral("\n") + batch(1, 2 * fit) + QStringLiteral("\nxyz"));
+        QVERIFY(!area.linesCentred());
         area.repaint();
         cursor.setPosition(2);
-        cursor.setPosition(LineStart(area, 2) + 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(lineStart(area, 2) + 1, QTextCursor::KeepAnchor);
         area.setTextCursor(cursor);
         QTest::keyClick(&area, Qt::Key_Delete);
         QCOMPARE(area.toPlainText(), QStringLiteral("abyz\ndef"));
@@ -320,9 +320,9 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
         QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(&area, Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClicks(&area, QString(fit + 1, QLatin1Char('x')));
-        QVERIFY(!area.LinesCentred());
+        QVERIFY(!area.linesCentred());
         area.repaint();
-        cursor.setPosition(LineEnd(area, 1));
+        cursor.setPosition(lineEnd(area, 1));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         area.setTextCursor(cursor);
         QTest::keyClick(&area, Qt::Key_Delete);
@@ -330,29 +330,29 @@ void OutputAreaTest::editsSwitchBetweenCentredAndLeft() {
         break;
     }
 
-    QVERIFY(area.LinesCentred());
+    QVERIFY(area.linesCentred());
     QCOMPARE(area.horizontalScrollBar()->value(), 0);
     QCOMPARE(area.horizontalScrollBar()->maximum(), 0);
     const qreal def = QFontMetricsF(area.font()).horizontalAdvance(QStringLiteral("def"));
     const int last = area.document()->blockCount() - 1;
-    QVERIFY(std::abs(XOf(area, LineStart(area, last)) - (area.viewport()->width() - def) / 2) <=
+    QVERIFY(std::abs(xOf(area, lineStart(area, last)) - (area.viewport()->width() - def) / 2) <=
             1.5);
 }
 
 void OutputAreaTest::lineWiderThanItsLengthSuggestsIsNotClipped() {
     // Ten tabs count as ten characters but take ten tab stops; the layout itself notices.
     OutputArea& area = window_->area;
-    area.ShowBatch(QStringLiteral("abc"));
+    area.showBatch(QStringLiteral("abc"));
     area.setFocus();
     area.insertPlainText(QStringLiteral("\n") + QString(10, QLatin1Char('\t')) +
                          QStringLiteral("end"));
-    QVERIFY(area.LinesCentred());
+    QVERIFY(area.linesCentred());
     area.repaint();
-    QTRY_VERIFY(!area.LinesCentred());
-    QVERIFY(XOf(area, LineStart(area, 1)) >= 0);
+    QTRY_VERIFY(!area.linesCentred());
+    QVERIFY(xOf(area, lineStart(area, 1)) >= 0);
     QTest::keyClick(&area, Qt::Key_End);
-    QVERIFY(CaretX(area) <= area.viewport()->width());
-    QVERIFY(XOf(area, LineEnd(area, 1) - 1) >= 0);
+    QVERIFY(caretX(area) <= area.viewport()->width());
+    QVERIFY(xOf(area, lineEnd(area, 1) - 1) >= 0);
 }
 
 void OutputAreaTest::boxOrFontChangeRechecksTheWidth_data() {
@@ -366,18 +366,18 @@ void OutputAreaTest::boxOrFontChangeRechecksTheWidth() {
     QFETCH(int, width);
     QFETCH(int, pixelSize);
     OutputArea& area = window_->area;
-    const int chars = CharsThatFit(area) * 2 / 3;
-    area.ShowBatch(Batch(5, chars));
-    QVERIFY(area.LinesCentred());
+    const int chars = charsThatFit(area) * 2 / 3;
+    area.showBatch(batch(5, chars));
+    QVERIFY(area.linesCentred());
 
     area.resize(width, area.height());
-    area.setFont(MonoFont(pixelSize));
-    QVERIFY(!area.LinesCentred());
-    QVERIFY(XOf(area, 0) >= 0);
+    area.setFont(monoFont(pixelSize));
+    QVERIFY(!area.linesCentred());
+    QVERIFY(xOf(area, 0) >= 0);
 
     area.resize(360, area.height());
-    area.setFont(MonoFont(kFontPixels));
-    QVERIFY(area.LinesCentred());
+    area.setFont(monoFont(kFontPixels));
+    QVERIFY(area.linesCentred());
 }
 
 void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop_data() {
@@ -385,12 +385,12 @@ void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop_data() {
     QTest::addColumn<QString>("batch");
     QTest::addColumn<bool>("fits"); // the new batch fits the box, so nothing is left sideways
     QTest::newRow("scrolled to the end of a tall batch")
-        << Batch(200, 5) << Batch(200, 5, 2) << true;
+        << batch(200, 5) << batch(200, 5, 2) << true;
     QTest::newRow("scrolled sideways in a wide batch")
-        << Batch(50, 500) << Batch(50, 500, 2) << false;
-    QTest::newRow("wide batch, then a narrow one") << Batch(50, 500) << Batch(10, 5) << true;
-    QTest::newRow("to an empty batch") << Batch(50, 500) << QString() << true;
-    QTest::newRow("to empty lines") << Batch(50, 5) << QStringLiteral("\n\n") << true;
+        << batch(50, 500) << batch(50, 500, 2) << false;
+    QTest::newRow("wide batch, then a narrow one") << batch(50, 500) << batch(10, 5) << true;
+    QTest::newRow("to an empty batch") << batch(50, 500) << QString() << true;
+    QTest::newRow("to empty lines") << batch(50, 5) << QStringLiteral("\n\n") << true;
 }
 
 void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop() {
@@ -398,14 +398,14 @@ void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop() {
     QFETCH(QString, batch);
     QFETCH(bool, fits);
     OutputArea& area = window_->area;
-    area.ShowBatch(before);
+    area.showBatch(before);
     area.setFocus();
     QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(&area, Qt::Key_Left, Qt::ShiftModifier);
     QVERIFY(area.textCursor().hasSelection());
     QVERIFY(area.verticalScrollBar()->value() > 0 || area.horizontalScrollBar()->value() > 0);
 
-    area.ShowBatch(batch);
+    area.showBatch(batch);
     area.setFocus(); // as the window does
     QCOMPARE(area.toPlainText(), batch);
     QCOMPARE(area.textCursor().position(), 0);
@@ -414,7 +414,7 @@ void OutputAreaTest::showBatchLeavesCaretAtStartAndViewAtTop() {
     QCOMPARE(area.horizontalScrollBar()->value(), 0);
     if (fits)
         QCOMPARE(area.horizontalScrollBar()->maximum(), 0);
-    QVERIFY(CaretX(area) >= 0);
+    QVERIFY(caretX(area) >= 0);
     QVERIFY(area.cursorRect().top() >= 0);
     QVERIFY(area.hasFocus());
 }
@@ -436,7 +436,7 @@ void OutputAreaTest::lineBreaksComeBackAsNewlines() {
     QFETCH(QString, shown);
     QFETCH(int, lines);
     OutputArea& area = window_->area;
-    area.ShowBatch(text);
+    area.showBatch(text);
     QCOMPARE(area.toPlainText(), shown);
     QCOMPARE(area.document()->blockCount(), lines);
 }
@@ -475,7 +475,7 @@ void OutputAreaTest::keys() {
     QFETCH(bool, windowGetsIt);
     QFETCH(bool, focusMovesOn);
     OutputArea& area = window_->area;
-    area.ShowBatch(QStringLiteral("ab"));
+    area.showBatch(QStringLiteral("ab"));
     area.setFocus();
     QTest::keyClick(&area, Qt::Key_Right);
 
@@ -491,7 +491,7 @@ void OutputAreaTest::keys() {
 
 void OutputAreaTest::copyTakesTheSelection() {
     OutputArea& area = window_->area;
-    area.ShowBatch(QStringLiteral("abc\ndef"));
+    area.showBatch(QStringLiteral("abc\ndef"));
     area.setFocus();
     QTest::keyClick(&area, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
@@ -541,7 +541,7 @@ void OutputAreaTest::doubleClickTakesTheWholeRun() {
     QFETCH(int, column);
     QFETCH(QString, selected);
     OutputArea& area = window_->area;
-    area.ShowBatch(text);
+    area.showBatch(text);
     area.setFocus();
     QPoint at;
     if (column < 0) {
@@ -549,7 +549,7 @@ void OutputAreaTest::doubleClickTakesTheWholeRun() {
         end.movePosition(QTextCursor::EndOfBlock);
         at = area.cursorRect(end).center() + QPoint(12, 0);
     } else {
-        at = PointOn(area, LineStart(area, line) + column);
+        at = pointOn(area, lineStart(area, line) + column);
     }
     QTest::mouseDClick(area.viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(area.textCursor().selectedText(), selected);
@@ -570,16 +570,16 @@ void OutputAreaTest::dragAfterDoubleClickGrowsByRuns() {
     QFETCH(int, to);
     QFETCH(QString, selected);
     OutputArea& area = window_->area;
-    area.ShowBatch(QStringLiteral("x+y d-e,f a-b.c"));
+    area.showBatch(QStringLiteral("x+y d-e,f a-b.c"));
     area.setFocus();
-    const QPoint at = PointOn(area, 6);
-    SendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    SendMouse(area, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    const QPoint at = pointOn(area, 6);
+    sendMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(area, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    sendMouse(area, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(area.textCursor().selectedText(), QStringLiteral("d-e,f"));
-    const QPoint there = PointOn(area, to);
-    SendMouse(area, QEvent::MouseMove, there, Qt::NoButton, Qt::LeftButton);
-    SendMouse(area, QEvent::MouseButtonRelease, there, Qt::LeftButton, Qt::NoButton);
+    const QPoint there = pointOn(area, to);
+    sendMouse(area, QEvent::MouseMove, there, Qt::NoButton, Qt::LeftButton);
+    sendMouse(area, QEvent::MouseButtonRelease, there, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(area.textCursor().selectedText(), selected);
 }
 
@@ -601,12 +601,12 @@ void OutputAreaTest::everyCharacterLeavesAsItStands() {
         std::string bytes;
         for (int b = first; b < first + 32; ++b)
             bytes.push_back(static_cast<char>(b));
-        lines.append(QString::fromStdU16String(korvel::DecodeCp1251(bytes)));
+        lines.append(QString::fromStdU16String(korvel::decodeCp1251(bytes)));
     }
     QCOMPARE(lines.join(QString()).size(), 224);
     const QString shown = lines.join(u'\n');
     OutputArea& area = window_->area;
-    area.ShowBatch(shown);
+    area.showBatch(shown);
     area.setFocus();
     QApplication::clipboard()->clear();
 
@@ -633,13 +633,13 @@ void OutputAreaTest::everyCharacterLeavesAsItStands() {
             carried = QApplication::clipboard()->text();
             QVERIFY(area.toPlainText().isEmpty());
         } else {
-            const QPoint from = PointOn(area, LineStart(area, 3) + 5);
-            SendMouse(area, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-            SendMouse(area, QEvent::MouseMove, from + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+            const QPoint from = pointOn(area, lineStart(area, 3) + 5);
+            sendMouse(area, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(area, QEvent::MouseMove, from + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
             const QList<QDrag*> drags = area.findChildren<QDrag*>();
             QCOMPARE(drags.size(), 1);
             carried = drags.front()->mimeData()->text();
-            SendMouse(area, QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::LeftButton,
+            sendMouse(area, QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::LeftButton,
                       Qt::NoButton);
         }
     }
@@ -658,12 +658,12 @@ void OutputAreaTest::largeBatchRoundTrip() {
     QFETCH(int, lines);
     QFETCH(int, chars);
     OutputArea& area = window_->area;
-    const QString text = Batch(lines, chars);
-    area.ShowBatch(text);
+    const QString text = batch(lines, chars);
+    area.showBatch(text);
     QCOMPARE(area.document()->blockCount(), lines);
     QVERIFY(area.toPlainText() == text); // QCOMPARE would print megabytes on failure
     QCOMPARE(area.textCursor().position(), 0);
-    QVERIFY(XOf(area, 0) >= 0);
+    QVERIFY(xOf(area, 0) >= 0);
 }
 
 QTEST_MAIN(OutputAreaTest)

@@ -29,12 +29,12 @@ private:
     QTemporaryDir dir_;
     QStringList messages_;
 
-    QString Folder() const { return dir_.filePath(QStringLiteral("config/Korvel")); }
-    QString IniPath() const { return Folder() + QStringLiteral("/Korvel.ini"); }
+    QString folder() const { return dir_.filePath(QStringLiteral("config/Korvel")); }
+    QString iniPath() const { return folder() + QStringLiteral("/Korvel.ini"); }
 
     // Start-up's path for a program in a folder that the test may write, with the per-user folder
     // under the temporary one.
-    std::filesystem::path PathForProgramIn(const QString& programFolder) const {
+    std::filesystem::path pathForProgramIn(const QString& programFolder) const {
 #ifdef Q_OS_WIN
         const char* variable = "APPDATA";
 #else
@@ -44,7 +44,7 @@ private:
         const bool had = qEnvironmentVariableIsSet(variable);
         qputenv(variable,
                 QDir::toNativeSeparators(dir_.filePath(QStringLiteral("config"))).toUtf8());
-        const std::filesystem::path path = SettingsPathFor(ToFilePath(programFolder));
+        const std::filesystem::path path = settingsPathForProgram(toFilePath(programFolder));
         if (had)
             qputenv(variable, old);
         else
@@ -57,12 +57,12 @@ private slots:
         QVERIFY(dir_.isValid());
         QDir(dir_.filePath(QStringLiteral("config"))).removeRecursively();
         messages_.clear();
-        SetMessageHook([this](const QString& text, QMessageBox::Icon) { messages_.append(text); });
-        SetApplicationTitle(QString::fromUtf16(kKorvelTitle));
+        setMessageHook([this](const QString& text, QMessageBox::Icon) { messages_.append(text); });
+        setApplicationTitle(QString::fromUtf16(kApplicationTitle));
     }
 
     void cleanup() {
-        SetMessageHook({});
+        setMessageHook({});
     }
 
     void savesWhereTheRuleSays_data() {
@@ -82,7 +82,7 @@ private slots:
             QVERIFY(marker.open(QIODevice::WriteOnly));
         }
         {
-            MainWindow window(PathForProgramIn(bin));
+            MainWindow window(pathForProgramIn(bin));
             const test::MainControls controls(window);
             window.show();
             controls.saveBox->setChecked(true);
@@ -90,7 +90,7 @@ private slots:
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
         QVERIFY2(QFile::exists(dir_.filePath(expected)), qPrintable(expected));
-        const QString other = portable ? IniPath() : bin + QStringLiteral("/Korvel.ini");
+        const QString other = portable ? iniPath() : bin + QStringLiteral("/Korvel.ini");
         QVERIFY2(!QFile::exists(other), qPrintable(other));
         QDir(bin).removeRecursively();
     }
@@ -121,7 +121,7 @@ private slots:
     }
 
     void closeWithoutSave_createsNoFolder() {
-        MainWindow window(ToFilePath(IniPath()));
+        MainWindow window(toFilePath(iniPath()));
         window.show();
         QVERIFY(window.close());
         QVERIFY(!QDir(dir_.filePath(QStringLiteral("config"))).exists());
@@ -130,31 +130,31 @@ private slots:
 
     void firstSave_createsTheFolderAndTheFile() {
         {
-            MainWindow window(ToFilePath(IniPath()));
+            MainWindow window(toFilePath(iniPath()));
             const test::MainControls controls(window);
             window.show();
             controls.saveBox->setChecked(true);
-            controls.GroupBox(CharacterGroup::RussianUpper)->setChecked(true);
+            controls.groupBox(CharacterGroup::RussianUpper)->setChecked(true);
             QVERIFY(window.close());
         }
         QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(u'\n')));
-        QFile file(IniPath());
+        QFile file(iniPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
         QVERIFY2(saved.contains("CB_S=1") && saved.contains("CB_RB=1"), saved.constData());
 
         // And the next start finds the choices there.
-        MainWindow again(ToFilePath(IniPath()));
+        MainWindow again(toFilePath(iniPath()));
         const test::MainControls againControls(again);
         QVERIFY(againControls.saveBox->isChecked());
-        QVERIFY(againControls.GroupBox(CharacterGroup::RussianUpper)->isChecked());
+        QVERIFY(againControls.groupBox(CharacterGroup::RussianUpper)->isChecked());
     }
 
     void folderThatCannotBe_reportsTheFileAndStaysOpen() {
         QFile blocker(dir_.filePath(QStringLiteral("config")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        MainWindow window(ToFilePath(IniPath()));
+        MainWindow window(toFilePath(iniPath()));
         const test::MainControls controls(window);
         window.show();
         controls.saveBox->setChecked(true);

@@ -1,4 +1,4 @@
-#include "ui/look/KorvelIcon.h"
+#include "ui/look/Icon.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -8,14 +8,14 @@ using namespace korvel;
 
 // The icon's bitmaps are compiled into a static library: if the linker dropped them, the icon
 // would be empty and every window would carry the platform's default picture instead.
-class KorvelIconTest : public QObject {
+class IconTest : public QObject {
     Q_OBJECT
 private slots:
     void everySizeIsDrawn_data();
     void everySizeIsDrawn();
 };
 
-void KorvelIconTest::everySizeIsDrawn_data() {
+void IconTest::everySizeIsDrawn_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("16, title bars") << 16;
     QTest::newRow("32, task bar") << 32;
@@ -23,9 +23,9 @@ void KorvelIconTest::everySizeIsDrawn_data() {
     QTest::newRow("256, large views") << 256;
 }
 
-void KorvelIconTest::everySizeIsDrawn() {
+void IconTest::everySizeIsDrawn() {
     QFETCH(int, size);
-    const QIcon icon = KorvelIcon();
+    const QIcon icon = korvelIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(size, size)));
     const QImage image = icon.pixmap(QSize(size, size)).toImage();
@@ -34,5 +34,5 @@ void KorvelIconTest::everySizeIsDrawn() {
     QCOMPARE(image.pixelColor(size / 16, size / 2).rgb(), QColor(0, 128, 128).rgb());
 }
 
-QTEST_MAIN(KorvelIconTest)
-#include "KorvelIconTest.moc"
+QTEST_MAIN(IconTest)
+#include "IconTest.moc"

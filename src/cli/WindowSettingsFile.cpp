@@ -1,4 +1,4 @@
-#include "cli/DefaultSettingsPath.h"
+#include "cli/WindowSettingsFile.h"
 
 #include "settings/SettingsLocation.h"
 
@@ -15,7 +15,7 @@ namespace korvel {
 namespace {
 
 // The running program's own file, links resolved; empty when it cannot be told.
-std::filesystem::path ExecutablePath() {
+std::filesystem::path executablePath() {
 #if defined(_WIN32)
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -40,12 +40,12 @@ std::filesystem::path ExecutablePath() {
 
 } // namespace
 
-SettingsFile DefaultSettingsPath() {
-    const std::filesystem::path program = ExecutablePath();
+SettingsFile windowSettingsFile() {
+    const std::filesystem::path program = executablePath();
     if (program.empty())
         return {};
     // The same file the window beside this program reads: beside it, or the per-user one.
-    return SettingsFileFor(program.parent_path());
+    return settingsFileForProgram(program.parent_path());
 }
 
 } // namespace korvel

@@ -1,4 +1,4 @@
-#include "ui/desktop/KorvelAccessibility.h"
+#include "ui/desktop/Accessibility.h"
 
 #include "ui/mainwindow/CountFieldButton.h"
 
@@ -85,14 +85,14 @@ public:
         if (direction == 0)
             return;
         // As a click on that half: the field takes the focus, then steps once.
-        emit button->Pressed();
-        emit button->Step(direction);
+        emit button->pressed();
+        emit button->step(direction);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-QAccessibleInterface* KorvelAccessibleFactory(const QString& className, QObject* object) {
+QAccessibleInterface* korvelAccessibleFactory(const QString& className, QObject* object) {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("korvel::CountFieldButton"))
@@ -110,16 +110,16 @@ QAccessibleInterface* KorvelAccessibleFactory(const QString& className, QObject*
 
 } // namespace
 
-void InstallKorvelAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(KorvelAccessibleFactory);
+void installAccessibility() {
+    static const bool kInstalled = [] {
+        QAccessible::installFactory(korvelAccessibleFactory);
         return true;
     }();
-    (void)installed;
+    (void)kInstalled;
 }
 
-void MarkAsLink(QLabel* label) {
-    InstallKorvelAccessibility();
+void markAsLink(QLabel* label) {
+    installAccessibility();
     label->setProperty(kLinkProperty, true);
     // Interfaces are kept once made; one made before the mark would go on calling it plain text.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);

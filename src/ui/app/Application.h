@@ -14,11 +14,11 @@ namespace korvel {
 // (context menus, standard buttons) are loaded whatever the system's language. A request from
 // the platform to terminate (the desktop session ending) is marked before Qt closes the windows
 // (SessionEnd.h).
-class KorvelApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 public:
     // argv[0] is kept as the program's name; every other argument is dropped.
-    KorvelApplication(int argc, char** argv);
+    Application(int argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -27,8 +27,8 @@ protected:
 
 private:
     struct CommandLine;
-    static CommandLine& ProgramNameOnly(int argc, char** argv);
-    explicit KorvelApplication(CommandLine& line);
+    static CommandLine& programNameOnly(int argc, char** argv);
+    explicit Application(CommandLine& line);
 };
 
 } // namespace korvel

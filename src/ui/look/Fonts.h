@@ -9,8 +9,8 @@ namespace korvel {
 // the system it runs on); on Linux Debian's Liberation fonts (same metrics as Arial-like sans,
 // Courier New and Times New Roman), then DejaVu. The font names the first of them that is
 // installed.
-QFont SansFont(int pixels, bool bold = false);
-QFont MonoFont(int pixels);
-QFont SerifFont(int pixels, bool bold = false);
+QFont sansFont(int pixels, bool bold = false);
+QFont monoFont(int pixels);
+QFont serifFont(int pixels, bool bold = false);
 
 } // namespace korvel

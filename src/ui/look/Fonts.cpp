@@ -1,4 +1,4 @@
-#include "ui/look/KorvelFonts.h"
+#include "ui/look/Fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -11,7 +11,7 @@ namespace {
 // fallback faces of every face it loads, a full font sort each (a few milliseconds at start-up);
 // given one family it asks only if a character is missing from it. With none installed, the list,
 // for the platform to stand another face in.
-QStringList Installed(const QStringList& families) {
+QStringList installed(const QStringList& families) {
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : families)
         if (installed.contains(family, Qt::CaseInsensitive))
@@ -19,9 +19,9 @@ QStringList Installed(const QStringList& families) {
     return families;
 }
 
-QFont Font(const QStringList& families, int pixels, bool bold) {
+QFont fontOf(const QStringList& families, int pixels, bool bold) {
     QFont font;
-    font.setFamilies(Installed(families));
+    font.setFamilies(installed(families));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -29,36 +29,37 @@ QFont Font(const QStringList& families, int pixels, bool bold) {
 
 } // namespace
 
-QFont SansFont(int pixels, bool bold) {
+QFont sansFont(int pixels, bool bold) {
 #ifdef Q_OS_WIN
     // "MS Sans Serif" is a bitmap face on Windows, which Qt does not draw; its TrueType twin
     // comes with Windows 10 and 11, wine's own fonts bring one under the old name.
-    return Font({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
-                 QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")},
-                pixels, bold);
+    return fontOf({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"),
+                   QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")},
+                  pixels, bold);
 #else
-    return Font({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, pixels, bold);
+    return fontOf({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, pixels, bold);
 #endif
 }
 
-QFont MonoFont(int pixels) {
+QFont monoFont(int pixels) {
 #ifdef Q_OS_WIN
     QFont font =
-        Font({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, pixels, false);
+        fontOf({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}, pixels, false);
 #else
-    QFont font = Font({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
-                      pixels, false);
+    QFont font = fontOf({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
+                        pixels, false);
 #endif
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 
-QFont SerifFont(int pixels, bool bold) {
+QFont serifFont(int pixels, bool bold) {
 #ifdef Q_OS_WIN
-    return Font({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, pixels,
-                bold);
+    return fontOf({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}, pixels,
+                  bold);
 #else
-    return Font({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}, pixels, bold);
+    return fontOf({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}, pixels,
+                  bold);
 #endif
 }
 

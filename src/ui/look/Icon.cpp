@@ -1,4 +1,4 @@
-#include "ui/look/KorvelIcon.h"
+#include "ui/look/Icon.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -14,7 +14,7 @@
 
 // The resources sit in a static library; naming them here keeps the linker from dropping them.
 // Qt's resource initialiser is a global function, so it is named from outside the namespace.
-static void InitKorvelResources() {
+static void initResources() {
     Q_INIT_RESOURCE(korvel);
 }
 
@@ -26,10 +26,10 @@ constexpr std::array<int, 4> kSizes = {16, 32, 48, 256};
 
 // Decodes each bitmap the first time a size is asked for: QIcon::addFile decodes every file at
 // once, and the 256 px one is most of the start-up's picture work while a title bar shows 16 px.
-class KorvelIconEngine : public QIconEngine {
+class IconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
-        QPixmap picture = Bitmap(Fitting(size));
+        QPixmap picture = bitmap(fitting(size));
         if (picture.width() > size.width() || picture.height() > size.height())
             picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -46,7 +46,7 @@ public:
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
-        const int side = kSizes[Fitting(size)];
+        const int side = kSizes[fitting(size)];
         return QSize(side, side).scaled(size.boundedTo(QSize(side, side)), Qt::KeepAspectRatio);
     }
 
@@ -57,12 +57,12 @@ public:
         return sizes;
     }
 
-    QIconEngine* clone() const override { return new KorvelIconEngine(*this); }
-    QString key() const override { return QStringLiteral("KorvelIconEngine"); }
+    QIconEngine* clone() const override { return new IconEngine(*this); }
+    QString key() const override { return QStringLiteral("IconEngine"); }
 
 private:
     // The smallest bitmap that covers the size asked for, or the largest.
-    static std::size_t Fitting(const QSize& size) {
+    static std::size_t fitting(const QSize& size) {
         for (std::size_t i = 0; i < kSizes.size(); ++i) {
             if (kSizes[i] >= size.width() && kSizes[i] >= size.height())
                 return i;
@@ -70,7 +70,7 @@ private:
         return kSizes.size() - 1;
     }
 
-    const QPixmap& Bitmap(std::size_t index) {
+    const QPixmap& bitmap(std::size_t index) {
         QPixmap& bitmap = bitmaps_[index];
         if (bitmap.isNull())
             bitmap.load(QStringLiteral(":/icons/korvel-%1.png").arg(kSizes[index]));
@@ -82,9 +82,9 @@ private:
 
 } // namespace
 
-QIcon KorvelIcon() {
-    InitKorvelResources();
-    return QIcon(new KorvelIconEngine);
+QIcon korvelIcon() {
+    initResources();
+    return QIcon(new IconEngine);
 }
 
 } // namespace korvel

@@ -1,4 +1,4 @@
-#include "ui/look/KorvelPalette.h"
+#include "ui/look/Palette.h"
 
 #include <QColor>
 
@@ -6,7 +6,7 @@ namespace korvel {
 
 // Written out: Qt hands out Fusion's light palette only while the desktop asks for no other one
 // (QStyle::standardPalette follows the desktop's scheme too).
-QPalette KorvelPalette() {
+QPalette korvelPalette() {
     const QColor face(239, 239, 239);
     QPalette palette(Qt::black, face, Qt::white, QColor(159, 159, 159), QColor(184, 184, 184),
                      Qt::black, Qt::white, Qt::white, face);

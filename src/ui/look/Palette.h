@@ -10,6 +10,6 @@ namespace korvel {
 // teal) that were chosen against a light window; under a dark scheme the rest of the window would
 // turn dark around them, and its light text would land on the light grey. Each window sets it on
 // itself, so message boxes, menus and hints keep the desktop's own colours.
-QPalette KorvelPalette();
+QPalette korvelPalette();
 
 } // namespace korvel

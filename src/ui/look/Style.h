@@ -5,7 +5,7 @@
 namespace korvel {
 
 // The application's style: the platform's own look, with hints that wake after half a second.
-class KorvelStyle : public QProxyStyle {
+class Style : public QProxyStyle {
     Q_OBJECT
 public:
     using QProxyStyle::QProxyStyle;

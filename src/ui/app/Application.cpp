@@ -1,4 +1,4 @@
-#include "ui/app/KorvelApplication.h"
+#include "ui/app/Application.h"
 
 #include "ui/app/FailureReport.h"
 #include "ui/desktop/PlatformTranslations.h"
@@ -12,13 +12,13 @@ namespace korvel {
 
 // QApplication keeps references to argc and argv for its whole life, so they live here, in the
 // one place for the one application object of the process.
-struct KorvelApplication::CommandLine {
+struct Application::CommandLine {
     std::string program;
     int argc = 1;
     char* argv[2] = {nullptr, nullptr};
 };
 
-KorvelApplication::CommandLine& KorvelApplication::ProgramNameOnly(int argc, char** argv) {
+Application::CommandLine& Application::programNameOnly(int argc, char** argv) {
     static CommandLine line;
     line.program = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "Korvel";
     line.argc = 1;
@@ -27,19 +27,18 @@ KorvelApplication::CommandLine& KorvelApplication::ProgramNameOnly(int argc, cha
     return line;
 }
 
-KorvelApplication::KorvelApplication(int argc, char** argv)
-    : KorvelApplication(ProgramNameOnly(argc, argv)) {}
+Application::Application(int argc, char** argv) : Application(programNameOnly(argc, argv)) {}
 
-KorvelApplication::KorvelApplication(CommandLine& line) : QApplication(line.argc, line.argv) {
+Application::Application(CommandLine& line) : QApplication(line.argc, line.argv) {
     // Not left to the executable's name, which a renamed copy would change.
     setApplicationName(QStringLiteral("Korvel"));
     setDesktopFileName(QStringLiteral(KORVEL_DESKTOP_FILE_NAME));
-    LoadRussianPlatformTexts();
+    loadRussianPlatformTexts();
 }
 
-bool KorvelApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
-    const bool ok = Guarded([&] { handled = QApplication::notify(receiver, event); });
+    const bool ok = guarded([&] { handled = QApplication::notify(receiver, event); });
     if (ok)
         return handled;
     // A close that failed half-way must not close the window after all.
@@ -48,12 +47,12 @@ bool KorvelApplication::notify(QObject* receiver, QEvent* event) {
     return true;
 }
 
-bool KorvelApplication::event(QEvent* event) {
+bool Application::event(QEvent* event) {
     // The platform's request to terminate arrives as a spontaneous Quit: XSMP's Die on X11,
     // WM_ENDSESSION on Windows. Qt answers it by closing every window, so the main window has to
     // know beforehand that this close is the session's, not the user's.
     if (event->type() == QEvent::Quit && event->spontaneous())
-        BeginSessionEnd();
+        beginSessionEnd();
     return QApplication::event(event);
 }
 
