@@ -312,20 +312,20 @@ MoveResult moveOver(const fs::path& from, const fs::path& to) {
     // old file's, with its creation time and streams.
     if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0
-                   ? MoveResult::moved
-                   : MoveResult::failed;
+                   ? MoveResult::Moved
+                   : MoveResult::Failed;
     }
     if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) != 0)
-        return MoveResult::moved;
+        return MoveResult::Moved;
     // Only this error says the old file is gone with the new one still under its own name;
     // after any other the old file stands as it was.
     if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
         return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0
-                   ? MoveResult::moved
-                   : MoveResult::failed;
+                   ? MoveResult::Moved
+                   : MoveResult::Failed;
     }
-    return GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES ? MoveResult::blocked
-                                                                     : MoveResult::failed;
+    return GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES ? MoveResult::Blocked
+                                                                     : MoveResult::Failed;
 }
 
 void flushFolder(const fs::path& folder) {

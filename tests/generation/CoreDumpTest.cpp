@@ -205,21 +205,26 @@ TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
         got = ::read(started[0], &none, 1); // nothing comes: the end of the pipe is the news
     } while (got < 0 && errno == EINTR);
     ::close(started[0]);
+    // An entry inside the process's folder: the folder itself may keep the owner it was first
+    // seen with. Looked at until the program has turned cores off and its entries belong to root,
+    // or the time is up: a sanitizer's runtime may set the limit to 0 before the program runs.
+    const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     bool ended = false;
-    while (coreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp) {
+    bool seen = false;
+    struct stat entry {};
+    while (std::chrono::steady_clock::now() < giveUp) {
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
         }
+        seen = ::stat(statusPath.c_str(), &entry) == 0;
+        if (seen && coreLimitOf(pid) == "0" && entry.st_uid == 0)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    struct stat entry {};
-    // An entry inside the process's folder: the folder itself may keep the owner it was first
-    // seen with.
-    const bool seen =
-        !ended && ::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &entry) == 0;
+    seen = seen && !ended;
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

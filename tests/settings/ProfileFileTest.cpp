@@ -673,12 +673,12 @@ TEST_F(AccountFolder, TheRefusalSaysWhy) {
 
 // ---- Windows: what a replace keeps, other programs' handles, rights, links ----------------------
 
-DWORD AttributesOf(const fs::path& path) {
+DWORD attributesOf(const fs::path& path) {
     return GetFileAttributesW(path.c_str());
 }
 
 // The file's access rights as SDDL text; empty when they cannot be read.
-std::wstring RightsOf(const fs::path& path) {
+std::wstring rightsOf(const fs::path& path) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                               nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
@@ -695,7 +695,7 @@ std::wstring RightsOf(const fs::path& path) {
 }
 
 // Gives the file these rights alone (SDDL, inheritance from the folder cut off).
-bool SetRights(const fs::path& path, const wchar_t* sddl) {
+bool setRights(const fs::path& path, const wchar_t* sddl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
                                                               nullptr))
@@ -730,16 +730,16 @@ class ProfileAttributesTest : public ProfileFileTest,
 TEST_P(ProfileAttributesTest, ReplacedFileKeepsThem) {
     constexpr DWORD looked_at =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    writeBytes(path, "[Option]\r\nCB_N=1\r\n");
-    ASSERT_TRUE(SetFileAttributesW(path.c_str(), GetParam().attributes));
-    const DWORD before = AttributesOf(path) & looked_at;
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path_.c_str(), GetParam().attributes));
+    const DWORD before = attributesOf(path_) & looked_at;
     if (before != (GetParam().attributes & looked_at))
         GTEST_SKIP() << "this system does not store these attributes (wine keeps hidden and "
                         "system only)";
-    file.writeFlag("Option", "CB_N", false);
-    EXPECT_EQ(readBytes(path), "[Option]\r\nCB_N=0\r\n");
-    EXPECT_EQ(AttributesOf(path) & looked_at, before);
-    EXPECT_FALSE(fs::exists(temporary));
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(attributesOf(path_) & looked_at, before);
+    EXPECT_FALSE(fs::exists(temporary_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -753,17 +753,17 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ProfileFileTest, ReplacedFileKeepsItsAccessRights) {
-    writeBytes(path, "[Option]\r\nCB_N=1\r\n");
+    writeBytes(path_, "[Option]\r\nCB_N=1\r\n");
     // Everyone may do anything, the Users group may read: nothing a new file in the folder gets.
     const wchar_t* own = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
-    ASSERT_TRUE(SetRights(path, own));
-    const std::wstring before = RightsOf(path);
+    ASSERT_TRUE(setRights(path_, own));
+    const std::wstring before = rightsOf(path_);
     if (before != own)
         GTEST_SKIP() << "this system does not store a file's access rights as set (wine keeps "
                         "Unix mode bits only); the replace keeps them with ReplaceFileW";
-    file.writeFlag("Option", "CB_N", false);
-    EXPECT_EQ(readBytes(path), "[Option]\r\nCB_N=0\r\n");
-    EXPECT_EQ(RightsOf(path), before);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_EQ(readBytes(path_), "[Option]\r\nCB_N=0\r\n");
+    EXPECT_EQ(rightsOf(path_), before);
 }
 
 // Another program has the file open while the save runs. Sharing reads and writes (as a second
@@ -788,22 +788,22 @@ class ProfileOpenElsewhereTest : public ProfileFileTest,
 TEST_P(ProfileOpenElsewhereTest, SaveIsWholeOrRefused) {
     const OpenElsewhereCase& c = GetParam();
     const std::string before = "[Option]\r\nOther=old\r\n; " + c.filler + "\r\nCB_N=1\r\n";
-    writeBytes(path, before);
-    const Win32Handle other(CreateFileW(path.c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
+    writeBytes(path_, before);
+    const Win32Handle other(CreateFileW(path_.c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(other.Valid());
-    const auto save = [&] { file.writeText("Option", "Other", "a longer value"); };
+    const auto save = [&] { file_.writeText("Option", "Other", "a longer value"); };
     if (c.saved) {
         EXPECT_NO_THROW(save());
-        EXPECT_EQ(readBytes(path),
+        EXPECT_EQ(readBytes(path_),
                   "[Option]\r\nOther=a longer value\r\n; " + c.filler + "\r\nCB_N=1\r\n");
     } else {
-        EXPECT_THAT(save, failsWithWriteError(path));
-        EXPECT_EQ(readBytes(path), before);
+        EXPECT_THAT(save, failsWithWriteError(path_));
+        EXPECT_EQ(readBytes(path_), before);
     }
     // Only this save's own temporary file is looked for: wine's ReplaceFileW leaves a file of its
     // own behind when it is refused.
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_FALSE(fs::exists(temporary_));
 }
 
 constexpr DWORD kReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -831,24 +831,24 @@ INSTANTIATE_TEST_SUITE_P(
 // replace would otherwise carry out.
 TEST_F(ProfileFileTest, ReadOnlyFileIsRefused) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    writeBytes(path, before);
-    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path));
-    EXPECT_EQ(readBytes(path), before);
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // so that the folder can go
+    writeBytes(path_, before);
+    ASSERT_TRUE(SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path_));
+    EXPECT_EQ(readBytes(path_), before);
+    SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL); // so that the folder can go
 }
 
 TEST_F(ProfileFileTest, FileWhoseRightsDenyWritingIsRefused) {
     const std::string before = "[Option]\r\nCB_N=1\r\n";
-    writeBytes(path, before);
+    writeBytes(path_, before);
     // Everyone is denied writing data, and allowed everything else: reading, renaming, deleting.
-    ASSERT_TRUE(SetRights(path, L"D:P(D;;0x6;;;WD)(A;;FA;;;WD)"));
-    const Win32Handle probe(CreateFileW(path.c_str(), GENERIC_WRITE, kAll, nullptr, OPEN_EXISTING,
+    ASSERT_TRUE(setRights(path_, L"D:P(D;;0x6;;;WD)(A;;FA;;;WD)"));
+    const Win32Handle probe(CreateFileW(path_.c_str(), GENERIC_WRITE, kAll, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (probe.Valid())
         GTEST_SKIP() << "this system does not enforce a file's access rights (wine does not)";
-    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path));
-    EXPECT_EQ(readBytes(path), before);
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", false); }, failsWithWriteError(path_));
+    EXPECT_EQ(readBytes(path_), before);
 }
 
 // Makes Korvel.ini a symbolic link to `target`; a message when this system cannot.
@@ -858,33 +858,33 @@ std::string makeLink(const fs::path& link, const fs::path& target) {
         return "creating a symbolic link needs Developer Mode or SeCreateSymbolicLinkPrivilege "
                "(error " +
                std::to_string(GetLastError()) + ")";
-    const DWORD attributes = AttributesOf(link);
+    const DWORD attributes = attributesOf(link);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return "CreateSymbolicLinkW reports success but makes no link here (wine)";
     return {};
 }
 
 TEST_F(ProfileFileTest, LinkedFileIsWrittenThroughTheLink) {
-    fs::create_directory(folder.path() / "elsewhere");
-    const fs::path real = folder.path() / "elsewhere" / "real.ini";
+    fs::create_directory(folder_.path() / "elsewhere");
+    const fs::path real = folder_.path() / "elsewhere" / "real.ini";
     writeBytes(real, "[Option]\r\nCB_N=1\r\n");
     // Relative to the link, which the system resolves.
-    if (const std::string why = makeLink(path, fs::path("elsewhere") / "real.ini"); !why.empty())
+    if (const std::string why = makeLink(path_, fs::path("elsewhere") / "real.ini"); !why.empty())
         GTEST_SKIP() << why;
-    file.writeFlag("Option", "CB_N", false);
-    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    file_.writeFlag("Option", "CB_N", false);
+    EXPECT_NE(attributesOf(path_) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
     EXPECT_EQ(readBytes(real), "[Option]\r\nCB_N=0\r\n");
-    EXPECT_FALSE(file.readFlag("Option", "CB_N", true));
+    EXPECT_FALSE(file_.readFlag("Option", "CB_N", true));
     EXPECT_FALSE(temporaryLeftOver());
 }
 
 // A link to nothing is refused and left as it is, not replaced by a plain file.
 TEST_F(ProfileFileTest, DanglingLinkIsRefused) {
-    if (const std::string why = makeLink(path, folder.path() / "missing.ini"); !why.empty())
+    if (const std::string why = makeLink(path_, folder_.path() / "missing.ini"); !why.empty())
         GTEST_SKIP() << why;
-    EXPECT_THAT([&] { file.writeFlag("Option", "CB_N", true); }, failsWithWriteError(path));
-    EXPECT_NE(AttributesOf(path) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
-    EXPECT_FALSE(fs::exists(folder.path() / "missing.ini"));
+    EXPECT_THAT([&] { file_.writeFlag("Option", "CB_N", true); }, failsWithWriteError(path_));
+    EXPECT_NE(attributesOf(path_) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_FALSE(fs::exists(folder_.path() / "missing.ini"));
 }
 
 #endif

@@ -268,8 +268,8 @@ std::string utf8(const fs::path& path) {
 // that root left in /usr/bin, say).
 TEST_F(ProgramFolderTest, AnInstalledCopyKeepsItsFileInTheAccountsFolder) {
 #ifdef _WIN32
-    const ScopedEnvironment appData("APPDATA", utf8(folder.path() / "roaming"));
-    const fs::path perUser = folder.path() / "roaming" / "Korvel" / "Korvel.ini";
+    const ScopedEnvironment appData("APPDATA", utf8(folder_.path() / "roaming"));
+    const fs::path perUser = folder_.path() / "roaming" / "Korvel" / "Korvel.ini";
 #else
     const ScopedEnvironment config("XDG_CONFIG_HOME", utf8(folder_.path() / "config"));
     const fs::path perUser = folder_.path() / "config" / "Korvel" / "Korvel.ini";
