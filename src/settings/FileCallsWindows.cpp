@@ -43,7 +43,7 @@ Win32Handle OpenToLookAt(const fs::path& path, DWORD flags) {
 
 // "\\?\C:\..." and "\\?\UNC\server\..." as the ordinary "C:\..." and "\\server\...",
 // which every file call of the C runtime takes.
-fs::path WithoutLongPathPrefix(std::wstring path) {
+fs::path withoutLongPathPrefix(std::wstring path) {
     const std::wstring prefix = L"\\\\?\\";
     const std::wstring unc = prefix + L"UNC\\";
     if (path.starts_with(unc))
@@ -87,7 +87,7 @@ std::optional<fs::path> followLinks(const fs::path& path) {
         }
         if (length < name.size()) {
             name.resize(length);
-            return WithoutLongPathPrefix(std::move(name));
+            return withoutLongPathPrefix(std::move(name));
         }
         name.resize(length);
     }
@@ -95,7 +95,7 @@ std::optional<fs::path> followLinks(const fs::path& path) {
 
 namespace {
 
-FileFacts FactsOfHandle(HANDLE handle) {
+FileFacts factsOfHandle(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
         return {};
@@ -112,7 +112,7 @@ FileFacts FactsOfHandle(HANDLE handle) {
 
 // A descriptor of the C runtime for the handle, which it then owns; -1 (the handle closed) when
 // none can be had.
-int DescriptorOf(HANDLE handle, int flags) {
+int descriptorOf(HANDLE handle, int flags) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (fd < 0)
         CloseHandle(handle);
@@ -120,7 +120,7 @@ int DescriptorOf(HANDLE handle, int flags) {
 }
 
 // A failure told through errno alone, so that lastError() gives it as the portable reason.
-int FailWith(int error) {
+int failWith(int error) {
     SetLastError(0);
     errno = error;
     return -1;
@@ -129,7 +129,7 @@ int FailWith(int error) {
 } // namespace
 
 FileFacts factsOf(int fd) {
-    return FactsOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+    return factsOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 }
 
 // Everything is asked of the one handle that is then used. For writing, the file is opened
@@ -142,15 +142,17 @@ FileFacts factsOf(int fd) {
 // save finds its way (a replace, or a rewrite in place that meets the same refusal).
 int openExisting(const fs::path& path, bool forWriting) {
     if (!forWriting) {
+        // A folder opens too (FILE_FLAG_BACKUP_SEMANTICS), so that the caller refuses it as not
+        // a plain file rather than as one it cannot read.
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-                return FailWith(ENOENT);
+                return failWith(ENOENT);
             return -1;
         }
-        return DescriptorOf(file, _O_RDONLY);
+        return descriptorOf(file, _O_RDONLY);
     }
     constexpr DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
@@ -159,7 +161,7 @@ int openExisting(const fs::path& path, bool forWriting) {
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return FailWith(ENOENT);
+            return failWith(ENOENT);
         if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
             return -1;
         // Only to look at it: a folder in the file's place is refused as not a plain file, a
@@ -167,24 +169,24 @@ int openExisting(const fs::path& path, bool forWriting) {
         file = CreateFileW(path.c_str(), error == ERROR_SHARING_VIOLATION ? GENERIC_READ : 0,
                            kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            return error == ERROR_ACCESS_DENIED ? FailWith(EACCES) : -1;
-        if (error == ERROR_ACCESS_DENIED && !FactsOfHandle(file).folder) {
+            return error == ERROR_ACCESS_DENIED ? failWith(EACCES) : -1;
+        if (error == ERROR_ACCESS_DENIED && !factsOfHandle(file).folder) {
             CloseHandle(file);
-            return FailWith(EACCES);
+            return failWith(EACCES);
         }
         access = _O_RDONLY;
     }
-    const FileFacts facts = FactsOfHandle(file);
+    const FileFacts facts = factsOfHandle(file);
     if ((facts.attributes & FILE_ATTRIBUTE_READONLY) != 0 && !facts.folder) {
         CloseHandle(file);
-        return FailWith(EACCES);
+        return failWith(EACCES);
     }
     if ((facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         CloseHandle(file);
         SetLastError(ERROR_CANT_RESOLVE_FILENAME);
         return -1;
     }
-    return DescriptorOf(file, access);
+    return descriptorOf(file, access);
 }
 
 // The account's folder under %APPDATA% is protected by its access rights, which Windows gives
@@ -203,7 +205,7 @@ HeldFolder::HeldFolder(const fs::path& folder) {
     if (handle == INVALID_HANDLE_VALUE)
         return;
     handle_ = reinterpret_cast<std::intptr_t>(handle);
-    facts_ = FactsOfHandle(handle);
+    facts_ = factsOfHandle(handle);
     path_ = folder;
 }
 
