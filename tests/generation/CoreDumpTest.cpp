@@ -82,6 +82,32 @@ std::optional<std::string> coreLimitOf(pid_t pid) {
     return std::nullopt;
 }
 
+// In the forked child: the program with its standard output on `out`, its errors nowhere and
+// the window offscreen. Does not return.
+[[noreturn]] void execProgram(std::vector<std::string> args, int out) {
+    ::dup2(out, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(92);
+}
+
+// Waits until the child has exec'd: `started` is the read end of a pipe whose write end the
+// exec closes.
+void awaitExec(int started) {
+    char none = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(started, &none, 1); // nothing comes: the end of the pipe is the news
+    } while (got < 0 && errno == EINTR);
+    ::close(started);
+}
+
 // The child's wait status once it has crashed by SIGABRT in `folder`: a program is started and
 // killed once it is running (its core limit reads 0, which it sets last; a program that never
 // sets it is killed after half a minute), the child itself aborts, with cores turned off first
@@ -101,26 +127,11 @@ int crash(const CrashCase& c, const fs::path& folder, bool turnOff) {
             std::abort();
         }
         // Standard output a pipe that is never read: korvel-cli stops on it, with passwords made.
-        ::dup2(out[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<std::string> args = c.program;
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        _exit(92);
+        execProgram(c.program, out[1]);
     }
     ::close(out[1]);
     ::close(started[1]);
-    char none = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(started[0], &none, 1); // nothing comes: the end of the pipe is the news
-    } while (got < 0 && errno == EINTR);
-    ::close(started[0]);
+    awaitExec(started[0]);
     if (!c.program.empty()) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (coreLimitOf(pid) != "0" && std::chrono::steady_clock::now() < giveUp)
@@ -185,26 +196,11 @@ TEST_P(DumpableTest, ARunningProgramIsNotDumpable) {
             _exit(91);
         core.rlim_cur = core.rlim_max;
         ::setrlimit(RLIMIT_CORE, &core);
-        ::dup2(out[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::vector<std::string> args = c.program;
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        _exit(92);
+        execProgram(c.program, out[1]);
     }
     ::close(out[1]);
     ::close(started[1]);
-    char none = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(started[0], &none, 1); // nothing comes: the end of the pipe is the news
-    } while (got < 0 && errno == EINTR);
-    ::close(started[0]);
+    awaitExec(started[0]);
     // An entry inside the process's folder: the folder itself may keep the owner it was first
     // seen with. Looked at until the program has turned cores off and its entries belong to root,
     // or the time is up: a sanitizer's runtime may set the limit to 0 before the program runs.
